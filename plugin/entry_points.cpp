@@ -1,0 +1,2 @@
+// The C entry points the host resolves in the plug-in library.
+// (Filled in with the plug-in object.)
