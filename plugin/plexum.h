@@ -1,10 +1,17 @@
-// The plug-in's main window.
-// (Placeholder until the main dialog lands: an empty dialog with the plug-in pointer.)
+// The plug-in's main window: the subject table, the connectivity configuration of each profile,
+// the estimation runs and the results list with group comparison.
 #pragma once
 
 #include <QDialog>
+#include <QModelIndex>
+#include <QMutex>
+#include <QString>
+#include <QVector>
 
+class ConnectivityObject;
 class Plexum_Plugin;
+class SubjectsModel;
+class Ui_Plexum;
 
 class Plexum : public QDialog {
     Q_OBJECT
@@ -13,4 +20,59 @@ public:
     ~Plexum() override;
 
     Plexum_Plugin* plugin = nullptr;
+
+private slots:
+    // Subject table (plexum.cpp)
+    void addSubject(bool state);
+    void removeSubject(bool state);
+    void removeAllSubjects(bool state);
+    void openVTCFile(bool state);
+    void openVOIFile(bool state);
+    void openPRTFile(bool state);
+    void subjectNameChanged(QString name, int row);
+    void toggled_useProtocol(bool state);
+    void vmrDocumentChanged(int index);
+    void makeSubjectImmutable(int index);
+
+    // Profiles and configuration controls (plexum_configuration.cpp)
+    void subjectProfile_Changed(int index);
+    void click_VoxelToVoxel();
+    void click_SeedToSeed();
+    void configurationSeedToSeedVOIs(bool);
+    void click_MeasureCorrelation();
+    void click_MeasurePartCorrelation();
+    void click_MtxAbsolute();
+    void click_MtxPositive();
+    void click_MtxNegative();
+    void click_FilterMst(bool state);
+    void configureVoxelToVoxel(int index);
+
+    // Estimation (plexum_estimation.cpp)
+    void computeConnectivity();
+
+    // Results list and group comparison (plexum_results.cpp)
+    void subjects_OpenSelected();
+    void subjects_OpenSelected(QModelIndex index);
+    void subjects_ReleaseSelected();
+    void subjects_ReleaseAll();
+    void group_ComputeDistance();
+    void group_SelectedSubjects();
+
+    // Window (plexum.cpp)
+    void closeDialog(bool);
+    void toggled_keepWindowOnTop(bool state);
+
+private:
+    bool subjectIsValid(int row);
+    void updateSubjectsCounterAndList(int row);
+    void addSubjectToList(const QString& name, int row);
+    void forceDisableFutureFunctionality();
+    void setVOIsList();
+    void computeConnectivityForSubject(int row);
+
+    int currentSubject = -1;
+    Ui_Plexum* ui = nullptr;
+    QMutex mutex;
+    SubjectsModel* subjectsModel = nullptr;
+    QVector<ConnectivityObject*> connectivityObjects;
 };
