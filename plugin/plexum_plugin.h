@@ -34,5 +34,10 @@ public:
     void setCurrentVMRDocument(int id);
 
 private:
+    bool versionAccepted();
+    void writeBanner();
+
     QPointer<Plexum> dialog;
+    // Set by an initPlugin() that succeeded; until then no host function may be called.
+    bool initialized = false;
 };
