@@ -1,0 +1,83 @@
+#include "connectivity_object.h"
+
+#include <QDebug>
+
+#include <set>
+
+#include <tarvik/tarvik.h>
+
+ConnectivityObject::ConnectivityObject(QString name, QObject* parent)
+    : QObject(parent), name(std::move(name))
+{
+}
+
+ConnectivityObject::~ConnectivityObject()
+{
+    delete inspector.data();
+}
+
+void ConnectivityObject::setSubject(Subject* subject) { subject_ = subject; }
+
+Subject* ConnectivityObject::subject() const { return subject_; }
+
+QString ConnectivityObject::subjectName() { return name; }
+
+void ConnectivityObject::prepare(std::vector<Eigen::MatrixXf>& source)
+{
+    if (&source != &matrices)
+        matrices = source;
+}
+
+std::vector<Eigen::MatrixXf> ConnectivityObject::connectivityMatrix() const { return matrices; }
+
+void ConnectivityObject::computeMST()
+{
+    if (mstComputed)
+        return;
+    for (const Eigen::MatrixXf& matrix : matrices) {
+        auto tree = tarvik::mst::minimum_spanning_tree(matrix, false, true);
+        mstMatrices.push_back(tree.first);
+        mstBinaryMatrices.push_back(tree.second);
+    }
+    mstComputed = true;
+}
+
+std::vector<Eigen::MatrixXf> ConnectivityObject::mst() { return mstMatrices; }
+
+std::vector<Eigen::MatrixXi> ConnectivityObject::mstBinary() { return mstBinaryMatrices; }
+
+bool ConnectivityObject::hasMST() { return mstComputed; }
+
+QMap<int, QString> ConnectivityObject::conditions() const
+{
+    return subject_->protocol().onsetToName;
+}
+
+QMap<int, Subject::Protocol::Condition::Type> ConnectivityObject::types() const
+{
+    return subject_->protocol().onsetToType;
+}
+
+QStringList ConnectivityObject::voisNames() const { return subject_->voisNames(true); }
+
+int ConnectivityObject::numberOfConditions() const
+{
+    return static_cast<int>(std::set<std::string>(conditionNames.begin(), conditionNames.end()).size());
+}
+
+Eigen::MatrixXf ConnectivityObject::ViewMatrix(bool) { return {}; }
+
+QStringList ConnectivityObject::ViewLabels() { return {}; }
+
+std::string ConnectivityObject::describe() { return {}; }
+
+void ConnectivityObject::show()
+{
+    // The inspector window is not part of this build yet; results cannot be inspected.
+    qDebug().noquote() << QStringLiteral("No inspector available for %1").arg(name);
+}
+
+void ConnectivityObject::connectivityObjectUIDestroyed(QObject*)
+{
+    inspector = nullptr;
+}

@@ -1,0 +1,32 @@
+// Group comparison of estimation results: the spectral Euclidean distance between the first
+// connectivity matrices (or first spanning trees) of every pair of results, and the text that
+// the main dialog's results pane receives.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <Eigen/Dense>
+
+#include <vector>
+
+class ConnectivityObject;
+
+namespace group {
+
+// Why these results cannot be compared, or an empty text: a result without connectivity
+// matrices has nothing to compare, and in the filtered mode neither has a result whose spanning
+// trees were computed from no matrices.
+QString comparisonRefusal(const std::vector<ConnectivityObject*>& objects, bool filtered);
+
+// The comparison of two or more results that comparisonRefusal accepts, as the paragraphs to
+// append to the results pane in order: a size-mismatch note when the first matrices differ in
+// size (they are then compared with zero-filled spectra), which matrices are used, and either
+// the distance matrix text or, in the filtered mode, the abort line for a result without trees.
+QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool filtered);
+
+// Every entry of `distances`, row by row, as QString::number(value, 'g', 6) followed by a tab,
+// with a line feed after each row.
+QString distanceMatrixText(const Eigen::MatrixXf& distances);
+
+}  // namespace group
