@@ -1,0 +1,30 @@
+#pragma once
+// Spectral distances between two connectivity matrices.
+
+#include <tarvik/export.h>
+
+#include <Eigen/Core>
+
+namespace tarvik {
+namespace distances {
+
+// Euclidean distance between the eigenvalue spectra of `a` and `b`, from Eigen's self-adjoint
+// solver (only the lower triangle and the diagonal are read). Both spectra are taken in
+// descending order; when `k` > 0 or `k` == -1 the shorter spectrum is zero-filled at its small
+// end first, so matrices of different sizes compare, with the zeros facing the largest
+// eigenvalues of the other. Other values of k only switch the filling off.
+// The matrices are taken by non-constant reference and are not changed.
+// Result: sqrt(sum((ea - eb)^2)) in float; two empty spectra give 0.
+// Degenerate: sizes that differ without filling, or a non-square matrix, give a quiet NaN.
+// Cost: O(n^3).
+TARVIK_EXPORT float spectral_euclidean(Eigen::MatrixXf& a, Eigen::MatrixXf& b, int k);
+
+// Normalised distance between the k largest Laplacian eigenvalues ha, hb of two matrices of
+// equal size: sqrt(sum((ha - hb)^2) / min(sum(ha^2), sum(hb^2))).
+// Degenerate: k = 0, or k largest eigenvalues all 0, gives NaN (0 / 0). Unequal or non-square
+// sizes, or k < 0 or k > n, give a quiet NaN.
+// Cost: O(n^3).
+TARVIK_EXPORT float spectral_k_euclidean(const Eigen::MatrixXf& a, const Eigen::MatrixXf& b, int k);
+
+}  // namespace distances
+}  // namespace tarvik

@@ -1,0 +1,49 @@
+#pragma once
+// Per-node measures: one float per node, in node order.
+
+#include <tarvik/export.h>
+
+#include <Eigen/Core>
+
+namespace tarvik {
+
+// Binary degree: entry i = number of entries of row i that are not 0.0 (the diagonal entry
+// counts, and so does NaN). Any shape. Cost: O(rows * cols).
+TARVIK_EXPORT Eigen::ArrayXf degree(const Eigen::MatrixXf& matrix);
+
+// Strength: entry j = sum of column j, diagonal included. Any shape. Cost: O(rows * cols).
+TARVIK_EXPORT Eigen::ArrayXf strength(const Eigen::MatrixXf& matrix);
+
+// Weighted degree: entry i = sum of row i, diagonal included. Any shape.
+// Cost: O(rows * cols).
+TARVIK_EXPORT Eigen::ArrayXf degree_weighted_undirected(const Eigen::MatrixXf& matrix);
+
+// Weighted clustering coefficient: with k = degree(matrix) and C the element-wise cube root of
+// the matrix (in double precision; negative entries give NaN),
+// entry i = (C * C * C)(i, i) / ((k(i) - 1) * k(i)).
+// Degenerate: no guard, so k(i) = 0 or 1 gives inf or NaN; a unit diagonal raises k by one and
+// adds closed walks through the node's loop. A non-square matrix gives an empty array.
+// Cost: O(n^3).
+TARVIK_EXPORT Eigen::ArrayXf clustering_coeff(const Eigen::MatrixXf& matrix);
+
+// Eigenvector centrality: the absolute real parts of the eigenvector, from Eigen's general
+// (non-self-adjoint) eigen-solver, whose eigenvalue has the largest real part (the Perron
+// vector for non-negative weights); ties go to the eigenvalue the solver lists first. The
+// vector has unit length.
+// Prints to standard output an empty line, the eigenvalues as a complex column in the solver's
+// order in Eigen's default matrix layout, then two line feeds.
+// Degenerate: an empty or non-square matrix gives an empty array and prints nothing. The
+// solver's convergence status is not consulted.
+// Cost: O(n^3).
+TARVIK_EXPORT Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix);
+
+// Placeholder: always an empty (0 x 0) matrix. Cost: O(1).
+TARVIK_EXPORT Eigen::MatrixXf triangles(const Eigen::MatrixXf& matrix);
+
+// Placeholder: always an empty array. Cost: O(1).
+TARVIK_EXPORT Eigen::ArrayXf closeness_centrality(const Eigen::MatrixXf& matrix);
+
+// Placeholder: always an empty array. Cost: O(1).
+TARVIK_EXPORT Eigen::ArrayXf within_module_degree_z_score(const Eigen::MatrixXf& matrix);
+
+}  // namespace tarvik

@@ -1,0 +1,131 @@
+#include <tarvik/cleanup.h>
+#include <tarvik/paths.h>
+
+#include "internal.h"
+
+#include <boost/graph/floyd_warshall_shortest.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+namespace tarvik {
+
+namespace {
+
+// n x n path lengths in one block, indexed table[i][j] as Floyd-Warshall expects.
+class PathTable {
+public:
+    explicit PathTable(std::size_t n) : n_(n), lengths_(n * n) {}
+    float* operator[](std::size_t row) { return lengths_.data() + row * n_; }
+    const float* operator[](std::size_t row) const { return lengths_.data() + row * n_; }
+
+private:
+    std::size_t n_;
+    std::vector<float> lengths_;
+};
+
+// Edge (i, j), i <= j, of length 1 / weight: the upper triangle and the diagonal, which gives
+// self-loops.
+detail::WeightedGraph upper_triangle_graph(const Eigen::MatrixXf& matrix)
+{
+    const Eigen::Index n = matrix.rows();
+    detail::WeightedGraph graph = detail::graph_with_reserved_edges(n, n + 1);
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (Eigen::Index j = i; j < n; ++j)
+            boost::add_edge(static_cast<std::size_t>(i), static_cast<std::size_t>(j), 1.0f / matrix(i, j), graph);
+    return graph;
+}
+
+}  // namespace
+
+Eigen::MatrixXf shortest_paths(const Eigen::MatrixXf& matrix, bool invert)
+{
+    if (!detail::is_square(matrix))
+        return {};
+
+    const Eigen::Index n = matrix.rows();
+    const detail::WeightedGraph graph = upper_triangle_graph(matrix);
+    PathTable table(static_cast<std::size_t>(n));
+    constexpr float infinity = std::numeric_limits<float>::max();
+    const bool no_negative_cycle = boost::floyd_warshall_all_pairs_shortest_paths(
+        graph, table, boost::get(boost::edge_weight, graph), std::less<float>(),
+        boost::closed_plus<float>(infinity), infinity, 0.0f);
+    if (!no_negative_cycle)
+        return {};
+
+    Eigen::MatrixXf result = Eigen::MatrixXf::Zero(n, n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const float* lengths = table[static_cast<std::size_t>(i)];
+        for (Eigen::Index j = i; j < n; ++j)
+            result(i, j) = invert ? 1.0f / lengths[j] : lengths[j];
+    }
+    result.diagonal().setOnes();
+
+    std::cout << result << std::endl;
+    return result;
+}
+
+float global_efficiency(const Eigen::MatrixXf& matrix)
+{
+    const auto n = static_cast<std::uint32_t>(matrix.rows());
+    const std::uint32_t off_diagonal = n * n - n;
+    return (matrix.sum() - static_cast<float>(n)) / static_cast<float>(off_diagonal);
+}
+
+Eigen::ArrayXf nodal_global_efficiency(const Eigen::MatrixXf& matrix)
+{
+    const Eigen::MatrixXf inverse_lengths = make_symmetric(shortest_paths(matrix, true), false);
+    const auto others = static_cast<float>(static_cast<double>(matrix.rows()) - 1.0);
+    return inverse_lengths.rowwise().sum().array() / others;
+}
+
+Eigen::ArrayXf local_efficiency(const Eigen::MatrixXf& matrix)
+{
+    if (!detail::is_square(matrix))
+        return {};
+
+    const Eigen::Index n = matrix.rows();
+    Eigen::ArrayXf result = Eigen::ArrayXf::Zero(n);
+    const Eigen::MatrixXi adjacency = adjacency_binary_matrix(matrix, false);
+    std::vector<Eigen::Index> neighbours;
+    neighbours.reserve(static_cast<std::size_t>(n));
+
+    for (Eigen::Index i = 0; i < n; ++i) {
+        neighbours.clear();
+        for (Eigen::Index k = 0; k < n; ++k)
+            if (matrix(i, k) > 0.0f || matrix(k, i) > 0.0f)
+                neighbours.push_back(k);
+        const auto c = static_cast<Eigen::Index>(neighbours.size());
+
+        const Eigen::MatrixXf neighbourhood = matrix(neighbours, neighbours);
+        // The diagonal cell counts twice, once in the row and once in the column.
+        const int links = adjacency.row(i).sum() + adjacency.col(i).sum();
+        Eigen::VectorXf w(c);
+        for (Eigen::Index a = 0; a < c; ++a)
+            w(a) = detail::single_cube_root(matrix(i, neighbours[a])) +
+                   detail::single_cube_root(matrix(neighbours[a], i));
+
+        const Eigen::MatrixXf paths = shortest_paths(neighbourhood, true);
+        if (paths.rows() != c) {
+            // A negative weight inside the neighbourhood: no path matrix, so no defined value.
+            result(i) = std::numeric_limits<float>::quiet_NaN();
+            continue;
+        }
+        const Eigen::MatrixXf rooted =
+            make_symmetric(paths.unaryExpr([](float x) { return detail::single_cube_root(x); }), false);
+
+        const float numerator = w.dot(rooted * w);
+        std::cout << "Numerator \t" << numerator << std::endl;
+        const auto s = static_cast<double>(links);
+        const auto denominator = static_cast<float>(s * s - s - 2.0);
+        std::cout << "Denumerator \t" << denominator << std::endl;
+        result(i) = numerator * 0.5f / denominator;
+    }
+    return result;
+}
+
+}  // namespace tarvik
