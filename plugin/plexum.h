@@ -10,6 +10,9 @@
 
 class ConnectivityObject;
 class Plexum_Plugin;
+class QComboBox;
+class QPushButton;
+class Subject;
 class SubjectsModel;
 class Ui_Plexum;
 
@@ -69,6 +72,24 @@ private:
     void forceDisableFutureFunctionality();
     void setVOIsList();
     void computeConnectivityForSubject(int row);
+
+    // Subject table helpers (plexum.cpp)
+    // The file chooser behind the row buttons; an empty path means the user cancelled.
+    QString chooseFile(const QString& caption, const QString& filter);
+    int senderRow() const;
+    QWidget* rowWidget(int row, int column) const;
+    QPushButton* rowButton(int row, int column) const;
+    void completeSubject(int row, bool freezeName);
+    // Removes the subject of `row` unless results were estimated from it; false when refused.
+    bool removeSubjectRow(int row);
+    void renumberAfterRemoval(int removedRow);
+    int profileEntryOf(int row) const;
+    // Makes a combo box entry a bold heading that cannot be chosen.
+    static void makeHeadingItem(QComboBox* combo, int index);
+
+    // The subject the configuration controls act on: the chosen profile's, or the shared one of
+    // "All"; null when the profile row holds no subject.
+    Subject* profileSubject();
 
     int currentSubject = -1;
     Ui_Plexum* ui = nullptr;

@@ -1,16 +1,184 @@
+// The "Functional Connectivity" tab: the profile combo box and the controls that set, for the
+// chosen profile's subject, how its connectivity is estimated.
 #include "plexum.h"
 
-// Placeholder bodies until the configuration controls land.
-void Plexum::subjectProfile_Changed(int) {}
+#include <QDebug>
+#include <QPushButton>
+
+#include "registry.h"
+#include "subject.h"
+#include "subjects_model.h"
+#include "ui_plexum.h"
+#include "voi_picker.h"
+
+namespace {
+
+bool verbose()
+{
+    return Registry::instance().plugin_verbose_logging();
+}
+
+}  // namespace
+
+Subject* Plexum::profileSubject()
+{
+    return currentSubject == -1 ? Subject::AllSubjects() : subjectsModel->subject(currentSubject);
+}
+
+void Plexum::subjectProfile_Changed(int index)
+{
+    currentSubject = index > 0
+        ? ui->cBox_connectivityProfile->itemData(index, Qt::UserRole).toInt()
+        : -1;
+    Subject* subject = profileSubject();
+    if (!subject)
+        return;
+
+    ui->btn_Compute->setEnabled(true);
+    ui->btn_Compute->setText(currentSubject == -1 ? QStringLiteral("Compute All")
+                                                  : QStringLiteral("Compute"));
+    if (currentSubject != -1 && subject->hasComputedConnectivity())
+        ui->btn_Compute->setEnabled(false);
+
+    const ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+    setVOIsList();
+
+    if (configuration.mode == 1) {
+        ui->rbtn_SeedToSeed->setChecked(true);
+        ui->rbtn_VoxelToVoxel->setChecked(false);
+        ui->btn_ConfigureVOIs->setEnabled(true);
+    } else {
+        ui->cbox_ConfigureVOI->setCurrentIndex(configuration.voxelToVoxelVoi);
+        ui->rbtn_SeedToSeed->setChecked(false);
+        ui->rbtn_VoxelToVoxel->setChecked(true);
+        ui->btn_ConfigureVOIs->setEnabled(false);
+    }
+
+    if (subject->connectivityType() == Correlation)
+        ui->rbtn_Correlation->setChecked(true);
+    else if (subject->connectivityType() == PartialCorrelation)
+        ui->rbtn_PartialCorrelation->setChecked(true);
+
+    switch (subject->matrixValues()) {
+    case Absolute: ui->rbtn_AbsoluteMtx->setChecked(true); break;
+    case Positive: ui->rbtn_PositiveMtx->setChecked(true); break;
+    case Negative: ui->rbtn_NegativeMtx->setChecked(true); break;
+    }
+
+    ui->chkBox_ComputeMST->setChecked(subject->computeMst());
+}
+
+void Plexum::setVOIsList()
+{
+    ui->cbox_ConfigureVOI->clear();
+    ui->cbox_ConfigureVOI->addItem(QStringLiteral("select"));
+    if (currentSubject == -1)
+        return;
+    Subject* subject = profileSubject();
+    if (!subject)
+        return;
+
+    const int count = subject->numberOfVois(true);
+    const ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+    if (count < 2)
+        return;
+
+    if (verbose())
+        qDebug().noquote() << subject->toString();
+    const QStringList names = subject->voisNames(true);
+    if (verbose())
+        qDebug() << "void Plexum::setVOIsList()" << names;
+
+    for (int i = 0; i < count; ++i)
+        ui->cbox_ConfigureVOI->addItem(i < names.size() ? names.at(i) : QString(), i);
+    if (configuration.voxelToVoxelVoi >= 0)
+        ui->cbox_ConfigureVOI->setCurrentIndex(configuration.voxelToVoxelVoi);
+    makeHeadingItem(ui->cbox_ConfigureVOI, 0);
+}
+
+void Plexum::forceDisableFutureFunctionality()
+{
+    for (QWidget* widget : {static_cast<QWidget*>(ui->rbtn_Covariance),
+                            static_cast<QWidget*>(ui->rbtn_Tangent),
+                            static_cast<QWidget*>(ui->rdBtn_Dynamic),
+                            static_cast<QWidget*>(ui->btn_ConfigureDynamic),
+                            static_cast<QWidget*>(ui->rbtn_VoxelToVoxel),
+                            static_cast<QWidget*>(ui->cbox_ConfigureVOI),
+                            static_cast<QWidget*>(ui->btn_Compute)})
+        widget->setEnabled(false);
+    ui->btn_ConfigureVOIs->setEnabled(true);
+}
+
 void Plexum::click_VoxelToVoxel() {}
-void Plexum::click_SeedToSeed() {}
-void Plexum::configurationSeedToSeedVOIs(bool) {}
-void Plexum::click_MeasureCorrelation() {}
-void Plexum::click_MeasurePartCorrelation() {}
-void Plexum::click_MtxAbsolute() {}
-void Plexum::click_MtxPositive() {}
-void Plexum::click_MtxNegative() {}
-void Plexum::click_FilterMst(bool) {}
-void Plexum::configureVoxelToVoxel(int) {}
-void Plexum::forceDisableFutureFunctionality() {}
-void Plexum::setVOIsList() {}
+
+void Plexum::click_SeedToSeed()
+{
+    if (Subject* subject = profileSubject()) {
+        ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+        configuration.mode = 1;
+        subject->setConnectivityConfiguration(configuration);
+    }
+    ui->btn_ConfigureVOIs->setEnabled(true);
+}
+
+void Plexum::configureVoxelToVoxel(int index)
+{
+    if (Subject* subject = profileSubject()) {
+        ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+        configuration.voxelToVoxelVoi = index;
+        subject->setConnectivityConfiguration(configuration);
+    }
+}
+
+void Plexum::configurationSeedToSeedVOIs(bool)
+{
+    if (verbose())
+        qDebug() << "void Plexum::configurationSeedToSeedVOIs(bool)";
+    if (currentSubject == -1)
+        return;
+    Subject* subject = profileSubject();
+    if (!subject)
+        return;
+
+    ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+    const int count = subject->numberOfVois(true);
+    if (pickSeedVois(this, subject->voisNames(true), count, configuration.seedVois))
+        subject->setConnectivityConfiguration(configuration);
+    ui->btn_Compute->setEnabled(!configuration.seedVois.isEmpty());
+}
+
+void Plexum::click_MeasureCorrelation()
+{
+    if (Subject* subject = profileSubject())
+        subject->setConnectivityType(Correlation);
+}
+
+void Plexum::click_MeasurePartCorrelation()
+{
+    if (Subject* subject = profileSubject())
+        subject->setConnectivityType(PartialCorrelation);
+}
+
+void Plexum::click_MtxAbsolute()
+{
+    if (Subject* subject = profileSubject())
+        subject->setMatrixValues(Absolute);
+}
+
+void Plexum::click_MtxPositive()
+{
+    if (Subject* subject = profileSubject())
+        subject->setMatrixValues(Positive);
+}
+
+void Plexum::click_MtxNegative()
+{
+    if (Subject* subject = profileSubject())
+        subject->setMatrixValues(Negative);
+}
+
+void Plexum::click_FilterMst(bool state)
+{
+    if (Subject* subject = profileSubject())
+        subject->setComputeMst(state);
+}
