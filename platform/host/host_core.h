@@ -10,15 +10,23 @@
 
 namespace standin {
 
+class Workspace;
+
 class Host {
 public:
     static Host& instance();
 
-    // Back to a fresh host: no documents, empty log, version 2.8.0, non-interactive.
+    // Back to a fresh host: no documents, empty log, version 2.8.0, non-interactive, no
+    // listeners.
     void reset();
+
+    // The documents, the linked VTCs, the loaded VOIs and the current protocol. A document's id
+    // is its workspace index.
+    Workspace& workspace();
 
     // What zvGetVersionOfHalvernZV reports.
     void setVersion(int major, int minor, int subMinor);
+    void version(int* major, int* minor, int* subMinor) const;
 
     // Interactive: message boxes are modal QMessageBoxes. Otherwise they are only recorded
     // (messageBoxes()) and written to the log as "MessageBox: <text>".
@@ -40,6 +48,10 @@ public:
     void appendLog(const QString& text);
     QStringList messageBoxes() const;
     bool logPaneShown() const;
+
+    // What zvMessageBox and zvShowLogPane do.
+    void messageBox(const QString& text);
+    void showLogPane();
 
     // Called for every log line as it is written (the host window's log pane).
     void setLogListener(std::function<void(const QString&)> listener);
