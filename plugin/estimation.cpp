@@ -15,14 +15,7 @@ std::vector<Eigen::MatrixXf> callback_EstimateConnectivity(const Subject* subjec
 {
     if (!subject->useProto())
         return {measure(timeSeries)};
-
-    std::vector<Eigen::MatrixXf> result;
-    for (const estimation::VolumeBlock& block :
-         estimation::onsetBlocks(subject->protocol(), timeSeries.cols())) {
-        const Eigen::MatrixXf volumes = timeSeries.middleCols(block.firstColumn, block.columns);
-        result.push_back(measure(volumes));
-    }
-    return result;
+    return estimation::estimatePerOnset(subject->protocol(), measure, timeSeries);
 }
 
 namespace estimation {
@@ -69,6 +62,16 @@ ConnectivityMeasure measureFor(ConnectivityType type)
     if (type == PartialCorrelation)
         return &stats::partial_corr;
     return &stats::corr;
+}
+
+std::vector<Eigen::MatrixXf> estimatePerOnset(const Subject::Protocol& protocol,
+                                              const ConnectivityMeasure& measure,
+                                              const Eigen::MatrixXf& timeSeries)
+{
+    std::vector<Eigen::MatrixXf> result;
+    for (const VolumeBlock& block : onsetBlocks(protocol, timeSeries.cols()))
+        result.push_back(measure(timeSeries.middleCols(block.firstColumn, block.columns)));
+    return result;
 }
 
 std::vector<VolumeBlock> onsetBlocks(const Subject::Protocol& protocol, Eigen::Index volumes)

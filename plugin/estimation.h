@@ -39,6 +39,11 @@ struct VolumeBlock {
     }
 };
 
+// The measure of every block of onsetBlocks(protocol, volumes of timeSeries), in that order.
+std::vector<Eigen::MatrixXf> estimatePerOnset(const Subject::Protocol& protocol,
+                                              const ConnectivityMeasure& measure,
+                                              const Eigen::MatrixXf& timeSeries);
+
 // One block per distinct interval onset of the protocol, in ascending onset order: the volumes
 // start through end (1-based, inclusive) of the first interval of the onset's condition that
 // starts there. An interval reaching outside volumes 1..`volumes` is clipped to the volumes that

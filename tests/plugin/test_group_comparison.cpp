@@ -1,0 +1,146 @@
+// Group comparison of results: the pane's paragraphs and the distance matrix text.
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <cmath>
+#include <limits>
+
+#include <tarvik/tarvik.h>
+
+#include "connectivity_object.h"
+#include "group_comparison.h"
+
+namespace {
+
+const QString kFull = QStringLiteral("Will full the full-weighted connectivity matrices.");
+const QString kFiltered = QStringLiteral("Will use the MST-filtered connectivity matrices.");
+const QString kComputing = QStringLiteral("Computing distance score...");
+const QString kPadded = QStringLiteral("Group matrix sizes do not match. They will be padded with zeros.");
+const QString kMissingMst = QStringLiteral("Subject is missing MST configuraiton. Aborting comparison.");
+
+Eigen::MatrixXf diagonal(std::initializer_list<float> values)
+{
+    Eigen::VectorXf v(static_cast<Eigen::Index>(values.size()));
+    Eigen::Index i = 0;
+    for (float x : values)
+        v(i++) = x;
+    return v.asDiagonal();
+}
+
+Eigen::MatrixXf weights(int n, float seed)
+{
+    Eigen::MatrixXf m(n, n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            m(r, c) = r == c ? 1.0f : std::abs(std::sin(seed * float(r + 1) * float(c + 1)));
+    return (m + m.transpose()) / 2.0f;
+}
+
+class GroupComparison : public ::testing::Test {
+protected:
+    // A result holding `matrices`, with spanning trees when `trees` is set.
+    ConnectivityObject* result(std::vector<Eigen::MatrixXf> matrices, bool trees = false)
+    {
+        auto* object = new ConnectivityObject(QStringLiteral("Subject %1").arg(++count), &owner);
+        object->prepare(matrices);
+        if (trees)
+            object->computeMST();
+        return object;
+    }
+
+    QObject owner;
+    int count = 0;
+};
+
+TEST(GroupDistanceText, EveryValueFollowedByATabEveryRowByALineFeed)
+{
+    EXPECT_EQ(group::distanceMatrixText(Eigen::MatrixXf::Zero(2, 2)), QStringLiteral("0\t0\t\n0\t0\t\n"));
+
+    Eigen::MatrixXf d(2, 3);
+    d << 0.0f, 2.8284271f, 1234567.0f,
+         0.0f, 1e-7f, std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(group::distanceMatrixText(d),
+              QStringLiteral("0\t2.82843\t1.23457e+06\t\n0\t1e-07\tnan\t\n"));
+    EXPECT_EQ(group::distanceMatrixText(Eigen::MatrixXf()), QString());
+}
+
+TEST_F(GroupComparison, EqualMatricesAreAtDistanceZero)
+{
+    const Eigen::MatrixXf m = weights(4, 0.3f);
+    const QStringList lines = group::compareResults({result({m}), result({m, weights(4, 0.9f)})}, false);
+    EXPECT_EQ(lines, (QStringList{kFull, kComputing, QStringLiteral("0\t0\t\n0\t0\t\n")}));
+}
+
+TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
+{
+    const QStringList lines =
+        group::compareResults({result({diagonal({1, 2})}), result({diagonal({3})})}, false);
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t2.82843\t\n0\t0\t\n")}));
+}
+
+TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)
+{
+    // No zero-filling is asked for when every later matrix is 0 x 0.
+    const QStringList lines =
+        group::compareResults({result({diagonal({1, 2})}), result({Eigen::MatrixXf()})}, false);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], kPadded);
+    EXPECT_EQ(lines[3], QStringLiteral("0\tnan\t\n0\t0\t\n"));
+}
+
+TEST_F(GroupComparison, OnlyTheUpperTriangleIsComputed)
+{
+    std::vector<ConnectivityObject*> objects{result({weights(3, 0.2f)}), result({weights(3, 0.5f)}),
+                                             result({weights(3, 1.1f)})};
+    const QStringList lines = group::compareResults(objects, false);
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList rows = lines[2].split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 4);  // three rows and the empty text after the last line feed
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("0\t0\t")));
+    EXPECT_EQ(rows[2], QStringLiteral("0\t0\t0\t"));
+
+    Eigen::MatrixXf a = weights(3, 0.2f), c = weights(3, 1.1f);
+    const float d02 = tarvik::distances::spectral_euclidean(a, c, 3);
+    EXPECT_GT(d02, 0.0f);
+    EXPECT_EQ(rows[0].split(QLatin1Char('\t'))[2], QString::number(double(d02), 'g', 6));
+}
+
+TEST_F(GroupComparison, FilteredComparesTheFirstSpanningTrees)
+{
+    ConnectivityObject* a = result({weights(4, 0.2f)}, true);
+    ConnectivityObject* b = result({weights(4, 0.7f)}, true);
+    const QStringList lines = group::compareResults({a, b}, true);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], kFiltered);
+    EXPECT_EQ(lines[1], kComputing);
+
+    Eigen::MatrixXf ta = a->mst().front(), tb = b->mst().front();
+    const float expected = tarvik::distances::spectral_euclidean(ta, tb, 4);
+    Eigen::MatrixXf fa = weights(4, 0.2f), fb = weights(4, 0.7f);
+    ASSERT_NE(QString::number(double(expected), 'g', 6),
+              QString::number(double(tarvik::distances::spectral_euclidean(fa, fb, 4)), 'g', 6));
+    EXPECT_EQ(lines[2], QStringLiteral("0\t%1\t\n0\t0\t\n").arg(QString::number(double(expected), 'g', 6)));
+}
+
+TEST_F(GroupComparison, FilteredAbortsAtAResultWithoutSpanningTrees)
+{
+    const QStringList lines =
+        group::compareResults({result({weights(3, 0.2f)}, true), result({weights(3, 0.4f)}, false)}, true);
+    EXPECT_EQ(lines, (QStringList{kFiltered, kMissingMst}));
+}
+
+TEST_F(GroupComparison, ResultsWithoutMatricesAreRefused)
+{
+    ConnectivityObject* full = result({weights(3, 0.2f)}, true);
+    ConnectivityObject* empty = result({}, true);
+    for (bool filtered : {false, true}) {
+        EXPECT_TRUE(group::comparisonRefusal({full, full}, filtered).isEmpty());
+        const QString refusal = group::comparisonRefusal({full, empty}, filtered);
+        EXPECT_TRUE(refusal.contains(empty->subjectName())) << refusal.toStdString();
+    }
+    // Without trees but with matrices the filtered comparison still runs up to its own abort.
+    EXPECT_TRUE(group::comparisonRefusal({full, result({weights(3, 0.1f)})}, true).isEmpty());
+}
+
+}  // namespace
