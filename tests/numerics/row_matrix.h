@@ -21,6 +21,7 @@ public:
 
     RowMatrix(const RowMatrix &) = delete;
     RowMatrix &operator=(const RowMatrix &) = delete;
+    RowMatrix(RowMatrix &&) = default;  // the storage moves, so the row pointers stay valid
 
     // The row pointer array, offset so that row `first` is the first row.
     float **rows() { return pointers_.data() - first_; }
