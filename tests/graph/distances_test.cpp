@@ -1,0 +1,115 @@
+#include <tarvik/distances.h>
+
+#include "test_support.h"
+
+#include <Eigen/Eigenvalues>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Eigen::MatrixXf;
+using tarvik_test::random_connectivity;
+
+MatrixXf diagonal(std::initializer_list<float> values)
+{
+    Eigen::VectorXf v(static_cast<Eigen::Index>(values.size()));
+    Eigen::Index i = 0;
+    for (const float x : values)
+        v(i++) = x;
+    return v.asDiagonal();
+}
+
+TEST(SpectralEuclidean, MatrixAgainstItselfIsZeroForEveryK)
+{
+    MatrixXf a = random_connectivity(6, 1);
+    MatrixXf b = a;
+    for (const int k : {-2, -1, 0, 1, 5})
+        EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, k), 0.0f, 1e-6f) << "k=" << k;
+}
+
+TEST(SpectralEuclidean, ZeroFillsTheShorterSpectrumAtItsSmallEnd)
+{
+    struct Case {
+        int k;
+        bool filled;
+    };
+    const Case cases[] = {{1, true}, {-1, true}, {7, true}, {0, false}, {-2, false}};
+    for (const Case& c : cases) {
+        MatrixXf a = diagonal({1, 2});
+        MatrixXf b = diagonal({3});
+        const float d = tarvik::distances::spectral_euclidean(a, b, c.k);
+        if (c.filled)
+            EXPECT_NEAR(d, std::sqrt(8.0f), 1e-6f) << "k=" << c.k;
+        else
+            EXPECT_TRUE(std::isnan(d)) << "k=" << c.k;
+    }
+}
+
+TEST(SpectralEuclidean, EqualSizesCompareWithoutFilling)
+{
+    MatrixXf a = diagonal({1, 5});
+    MatrixXf b = diagonal({2, 3});
+    EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 0), std::sqrt(4.0f + 1.0f), 1e-6f);
+    MatrixXf empty_a, empty_b;
+    EXPECT_EQ(tarvik::distances::spectral_euclidean(empty_a, empty_b, 0), 0.0f);
+}
+
+TEST(SpectralEuclidean, ReadsOnlyTheLowerTriangleAndChangesNothing)
+{
+    MatrixXf lopsided{{1, 100}, {2, 3}};
+    MatrixXf mirrored{{1, 2}, {2, 3}};
+    const MatrixXf before = lopsided;
+    EXPECT_NEAR(tarvik::distances::spectral_euclidean(lopsided, mirrored, 1), 0.0f, 1e-6f);
+    EXPECT_EQ(lopsided, before);
+}
+
+TEST(SpectralEuclidean, IsTheDistanceOfSortedSpectraOnRandomGraphs)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        MatrixXf a = random_connectivity(n, 50u + static_cast<unsigned>(n));
+        MatrixXf b = random_connectivity(n + 2, 60u + static_cast<unsigned>(n));
+        Eigen::VectorXf ea = Eigen::SelfAdjointEigenSolver<MatrixXf>(a).eigenvalues().reverse();
+        const Eigen::VectorXf eb = Eigen::SelfAdjointEigenSolver<MatrixXf>(b).eigenvalues().reverse();
+        Eigen::VectorXf padded = Eigen::VectorXf::Zero(n + 2);
+        padded.tail(n) = ea;  // zeros face the largest eigenvalues of b
+        const float expected = (padded - eb).norm();
+        EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 1), expected, 1e-4f * expected) << "n=" << n;
+        EXPECT_NEAR(tarvik::distances::spectral_euclidean(b, a, 1), expected, 1e-4f * expected) << "n=" << n;
+    }
+}
+
+TEST(SpectralKEuclidean, ComparesTheLargestLaplacianEigenvalues)
+{
+    // Laplacian spectra {0, 2} and {0, 4}.
+    const MatrixXf a{{0, 1}, {1, 0}};
+    const MatrixXf b = 2.0f * a;
+    EXPECT_NEAR(tarvik::distances::spectral_k_euclidean(a, b, 1), 1.0f, 1e-6f);
+    EXPECT_NEAR(tarvik::distances::spectral_k_euclidean(a, b, 2), 1.0f, 1e-6f);
+    EXPECT_NEAR(tarvik::distances::spectral_k_euclidean(b, a, 2), 1.0f, 1e-6f);
+    EXPECT_NEAR(tarvik::distances::spectral_k_euclidean(a, a, 2), 0.0f, 1e-6f);
+}
+
+TEST(SpectralKEuclidean, UndefinedCasesAreNaN)
+{
+    const MatrixXf a{{0, 1}, {1, 0}};
+    struct Case {
+        const char* what;
+        MatrixXf first;
+        MatrixXf second;
+        int k;
+    };
+    const Case cases[] = {
+        {"k = 0", a, a, 0},
+        {"all eigenvalues zero", MatrixXf::Zero(2, 2), MatrixXf::Zero(2, 2), 2},
+        {"k above n", a, a, 3},
+        {"negative k", a, a, -1},
+        {"unequal sizes", a, MatrixXf::Zero(3, 3), 1},
+        {"non-square", MatrixXf::Ones(2, 3), MatrixXf::Ones(2, 3), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(std::isnan(tarvik::distances::spectral_k_euclidean(c.first, c.second, c.k))) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <tarvik/node_measures.h>
+
+#include "test_support.h"
+
+#include <Eigen/Eigenvalues>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Eigen::ArrayXf;
+using Eigen::MatrixXf;
+using tarvik_test::random_connectivity;
+using tarvik_test::stdout_of;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(SimpleNodeMeasures, CountAndSumRowsOrColumns)
+{
+    struct Case {
+        const char* what;
+        ArrayXf actual;
+        ArrayXf expected;
+    };
+    const MatrixXf m{{1, 2}, {3, 4}};
+    const Case cases[] = {
+        {"degree counts NaN", tarvik::degree(MatrixXf{{0, 0.3f}, {kNaN, 0}}), ArrayXf{{1, 1}}},
+        {"degree counts the diagonal", tarvik::degree(MatrixXf{{1, 1}, {0, 0}}), ArrayXf{{2, 0}}},
+        {"degree of a rectangle", tarvik::degree(MatrixXf{{0, 1, -2}}), ArrayXf{{2}}},
+        {"strength sums columns", tarvik::strength(m), ArrayXf{{4, 6}}},
+        {"weighted degree sums rows", tarvik::degree_weighted_undirected(m), ArrayXf{{3, 7}}},
+        {"strength of a rectangle", tarvik::strength(MatrixXf{{1, 2, 3}}), ArrayXf{{1, 2, 3}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.actual.size() == c.expected.size() && (c.actual == c.expected).all())
+            << c.what << ": " << c.actual.transpose();
+}
+
+TEST(ClusteringCoeff, CompleteTriangleIsOne)
+{
+    const MatrixXf triangle = MatrixXf::Ones(3, 3) - MatrixXf::Identity(3, 3);
+    EXPECT_TRUE(tarvik::clustering_coeff(triangle).isApprox(ArrayXf::Ones(3)));
+}
+
+TEST(ClusteringCoeff, HasNoGuardForDegreeZeroOrOne)
+{
+    const ArrayXf result = tarvik::clustering_coeff(MatrixXf{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}});
+    EXPECT_TRUE(std::isnan(result(0)));  // k = 1, no closed walk: 0 / 0
+    EXPECT_TRUE(std::isnan(result(2)));  // k = 0
+}
+
+TEST(ClusteringCoeff, UnitDiagonalRaisesDegreeAndAddsLoops)
+{
+    // Two nodes joined by weight 1, both with a loop: k = 2, (C^3)(i, i) = 4.
+    EXPECT_TRUE(tarvik::clustering_coeff(MatrixXf::Ones(2, 2)).isApprox(ArrayXf::Constant(2, 2.0f)));
+}
+
+TEST(ClusteringCoeff, MatchesTheDiagonalOfTheCubedRootMatrix)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        const MatrixXf m = random_connectivity(n, 11u + static_cast<unsigned>(n));
+        const Eigen::MatrixXd roots = m.cast<double>().array().pow(1.0 / 3.0).matrix();
+        const Eigen::VectorXd walks = (roots * roots * roots).diagonal();
+        const Eigen::ArrayXd k = (m.array() != 0.0f).rowwise().count().cast<double>();
+        const Eigen::ArrayXd expected = walks.array() / ((k - 1.0) * k);
+        const ArrayXf actual = tarvik::clustering_coeff(m);
+        ASSERT_EQ(actual.size(), n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            if (std::isnan(expected(i)))
+                EXPECT_TRUE(std::isnan(actual(i)));
+            else
+                EXPECT_NEAR(actual(i), expected(i), 1e-5 * std::abs(expected(i)) + 1e-6) << "n=" << n;
+        }
+    }
+}
+
+TEST(EigenvectorCentrality, PrintsTheEigenvaluesInTheSolversOrder)
+{
+    ArrayXf result;
+    const std::string printed = stdout_of([&] { result = tarvik::eigenvector_centrality(MatrixXf{{2, 0}, {0, 1}}); });
+    EXPECT_EQ(printed, "\n(2,0)\n(1,0)\n\n");
+    EXPECT_TRUE(result.isApprox(ArrayXf{{1, 0}}));
+}
+
+TEST(EigenvectorCentrality, TakesTheLeadingEigenvectorNotTheSolversFirst)
+{
+    struct Case {
+        const char* what;
+        MatrixXf matrix;
+        ArrayXf expected;
+    };
+    const float r = 1.0f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {"diagonal, ascending", MatrixXf{{1, 0}, {0, 2}}, ArrayXf{{0, 1}}},
+        {"two nodes", MatrixXf{{0, 1}, {1, 0}}, ArrayXf{{r, r}}},
+    };
+    for (const Case& c : cases) {
+        ArrayXf result;
+        stdout_of([&] { result = tarvik::eigenvector_centrality(c.matrix); });
+        EXPECT_TRUE(result.isApprox(c.expected, 1e-5f)) << c.what << ": " << result.transpose();
+    }
+
+    // The solver lists 1 first here, so its first column is not the leading vector.
+    const MatrixXf ascending{{1, 0}, {0, 2}};
+    ASSERT_LT(Eigen::EigenSolver<MatrixXf>(ascending).eigenvalues()(0).real(), 2.0f);
+}
+
+TEST(EigenvectorCentrality, IsThePerronVectorOfRandomGraphs)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        const MatrixXf m = random_connectivity(n, 21u + static_cast<unsigned>(n));
+        ArrayXf v;
+        stdout_of([&] { v = tarvik::eigenvector_centrality(m); });
+        ASSERT_EQ(v.size(), n);
+        const float lambda = Eigen::SelfAdjointEigenSolver<MatrixXf>(m).eigenvalues().maxCoeff();
+        EXPECT_NEAR(v.matrix().norm(), 1.0f, 1e-4f);
+        EXPECT_TRUE((m * v.matrix()).isApprox(lambda * v.matrix(), 1e-3f)) << "n=" << n;
+        if (n > 1)
+            EXPECT_TRUE((v > 0.0f).all()) << "n=" << n;
+    }
+}
+
+TEST(EigenvectorCentrality, LeadingVectorOfANonDiagonalMatrixTheSolverListsLater)
+{
+    // Path graph 0 - 1 - 2 plus a strong loop at node 2 that the Schur form does not put first.
+    const MatrixXf m{{0, 1, 0}, {1, 0, 1}, {0, 1, 3}};
+    const Eigen::EigenSolver<MatrixXf> solver(m);
+    Eigen::Index leading;
+    solver.eigenvalues().real().maxCoeff(&leading);
+    ArrayXf v;
+    stdout_of([&] { v = tarvik::eigenvector_centrality(m); });
+    EXPECT_TRUE(v.isApprox(solver.eigenvectors().col(leading).real().cwiseAbs().array(), 1e-5f));
+    EXPECT_TRUE((m * v.matrix()).isApprox(solver.eigenvalues()(leading).real() * v.matrix(), 1e-4f));
+}
+
+TEST(Placeholders, AreAlwaysEmpty)
+{
+    for (const MatrixXf& m : {MatrixXf(), MatrixXf(MatrixXf::Ones(3, 3)), MatrixXf(MatrixXf::Ones(2, 5))}) {
+        EXPECT_EQ(tarvik::triangles(m).size(), 0);
+        EXPECT_EQ(tarvik::closeness_centrality(m).size(), 0);
+        EXPECT_EQ(tarvik::within_module_degree_z_score(m).size(), 0);
+    }
+}
+
+}  // namespace
