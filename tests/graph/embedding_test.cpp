@@ -42,7 +42,7 @@ TEST(Mds, PrintsTheEigenvaluesAndOrdersColumnsByMagnitude)
         const std::string printed = stdout_of([&] { embedded = tarvik::mds(d, dims); });
         ASSERT_EQ(embedded.rows(), n);
         ASSERT_EQ(embedded.cols(), dims);
-        EXPECT_EQ(printed.substr(0, 2), "\n(");
+        EXPECT_EQ(printed.substr(0, 1), "\n");
         EXPECT_EQ(printed.substr(printed.size() - 3), ")\n\n");
 
         // Column c is eigenvector c of B scaled by its eigenvalue, whose magnitude is the

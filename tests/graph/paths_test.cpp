@@ -153,7 +153,7 @@ TEST(LocalEfficiency, TwoNodesPrintTheirNeighbourhoodAndFraction)
 {
     ArrayXf result;
     const std::string printed = stdout_of([&] { result = tarvik::local_efficiency(MatrixXf{{0, 1}, {1, 0}}); });
-    EXPECT_EQ(result, ArrayXf::Zero(2));
+    EXPECT_TRUE((result == 0.0f).all()) << result.transpose();
     EXPECT_EQ(printed,
               "1\nNumerator \t0\nDenumerator \t10\n"
               "1\nNumerator \t0\nDenumerator \t10\n");
