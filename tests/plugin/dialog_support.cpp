@@ -1,0 +1,119 @@
+#include "dialog_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace dialog_support {
+
+ModalDriver::ModalDriver(std::vector<Action> actions) : m_actions(std::move(actions))
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+ModalDriver::~ModalDriver()
+{
+    m_timer.stop();
+}
+
+void ModalDriver::poll()
+{
+    if (done()) {
+        m_timer.stop();
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last || !modal->isVisible())
+        return;
+    m_last = modal;
+    const Action action = m_actions[std::size_t(m_next++)];
+    action(modal);
+}
+
+ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen)
+{
+    return [path, seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (seen)
+            *seen = {dialog->windowTitle(), dialog->nameFilters()};
+        const QFileInfo file(path);
+        dialog->setDirectory(file.absolutePath());
+        dialog->selectFile(file.fileName());
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the choice
+    };
+}
+
+ModalDriver::Action cancelFileDialog(FileDialogSeen* seen)
+{
+    return [seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        if (seen)
+            *seen = {dialog->windowTitle(), dialog->nameFilters()};
+        dialog->reject();
+    };
+}
+
+ModalDriver::Action acknowledgeMessage(QString* title, QString* text)
+{
+    return [title, text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        if (title)
+            *title = box->windowTitle();
+        if (text)
+            *text = box->text();
+        QAbstractButton* button = box->defaultButton();
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().constFirst();
+        if (button)
+            button->click();
+        else
+            box->accept();
+    };
+}
+
+QWidget* topLevelNamed(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+QStringList recordedWarnings;
+
+void recordingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("QObject::connect")))
+        recordedWarnings << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+}  // namespace
+
+void recordConnectWarnings()
+{
+    previousHandler = qInstallMessageHandler(recordingHandler);
+}
+
+QStringList connectWarnings()
+{
+    return recordedWarnings;
+}
+
+}  // namespace dialog_support

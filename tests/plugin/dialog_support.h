@@ -1,0 +1,69 @@
+// Helpers for tests that drive the plug-in's main dialog as a user would: modal dialogs answered
+// from a polling timer, the real file dialog, widgets found by object name, and a record of Qt's
+// connection warnings.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace dialog_support {
+
+// Answers the modal dialogs that appear while it lives, one action per dialog, in order: every
+// few milliseconds it looks at QApplication::activeModalWidget() and hands a widget it has not
+// handled yet to the next action. Create it before the call that opens the first dialog.
+class ModalDriver {
+public:
+    using Action = std::function<void(QWidget*)>;
+    explicit ModalDriver(std::vector<Action> actions);
+    explicit ModalDriver(Action action) : ModalDriver(std::vector<Action>{std::move(action)}) {}
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    // How many actions ran; all of them once every expected dialog was answered.
+    int handled() const { return m_next; }
+    bool done() const { return m_next == int(m_actions.size()); }
+
+private:
+    void poll();
+
+    std::vector<Action> m_actions;
+    int m_next = 0;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+// What a file dialog showed when it was answered.
+struct FileDialogSeen {
+    QString title;
+    QStringList nameFilters;
+};
+
+// Actions for ModalDriver: choose `path` in the real QFileDialog and accept, or cancel it.
+ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen = nullptr);
+ModalDriver::Action cancelFileDialog(FileDialogSeen* seen = nullptr);
+// Reads a message box's title and text, then presses its default button.
+ModalDriver::Action acknowledgeMessage(QString* title, QString* text);
+
+// The top-level widget with that object name, or null.
+QWidget* topLevelNamed(const QString& name);
+
+template <typename T>
+T* child(const QWidget* parent, const QString& name)
+{
+    return parent ? parent->findChild<T*>(name) : nullptr;
+}
+
+// Records every Qt warning that mentions QObject::connect (a signal or slot that does not
+// exist) and passes all messages on to the handler that was installed before.
+void recordConnectWarnings();
+QStringList connectWarnings();
+
+}  // namespace dialog_support
