@@ -172,6 +172,15 @@ bool Plexum::removeSubjectRow(int row)
         return true;
     if (subject->hasComputedConnectivity())
         return false;
+    // The row's widgets go with it, unusable at once: until the table lets them go they would
+    // still carry the row, which now belongs to the next subject.
+    for (int column = VmrColumn; column <= PrtColumn; ++column) {
+        if (QWidget* widget = rowWidget(row, column)) {
+            widget->setEnabled(false);
+            widget->hide();
+            ui->tbl_Subjects->setIndexWidget(subjectsModel->index(row, column), nullptr);
+        }
+    }
     subjectsModel->removeSubject(row);
     updateSubjectsCounterAndList(row);
     return true;

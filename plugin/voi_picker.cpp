@@ -28,9 +28,19 @@ void currentVoiChangedHandler::operator()(QListWidgetItem*, QListWidgetItem*) co
 void voiSelectionLimitHandler::operator()() const
 {
     const int selected = list->selectedItems().size();
-    list->setSelectionMode(selected < kMaxSeedVois ? QAbstractItemView::MultiSelection
-                                                   : QAbstractItemView::NoSelection);
     buttons->button(QDialogButtonBox::Ok)->setEnabled(selected >= 2 && selected <= kMaxSeedVois);
+    // A click selects on the press and reports itself (itemClicked) on the release. Switching
+    // the mode once that click is over keeps the click that reaches the limit from switching
+    // selection straight back on.
+    QListWidget* target = list;
+    QMetaObject::invokeMethod(
+        list,
+        [target] {
+            const bool full = target->selectedItems().size() >= kMaxSeedVois;
+            target->setSelectionMode(full ? QAbstractItemView::NoSelection
+                                          : QAbstractItemView::MultiSelection);
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

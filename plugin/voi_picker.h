@@ -34,8 +34,8 @@ struct currentVoiChangedHandler {
     void operator()(QListWidgetItem* current, QListWidgetItem* previous) const;
 };
 
-// Keeps the selection at the limit by switching selection off once it is reached, and allows
-// OK only for 2 to 10 selected entries.
+// Keeps the selection at the limit by switching selection off once it is reached (as soon as
+// the event that changed the selection is over), and allows OK only for 2 to 10 entries.
 struct voiSelectionLimitHandler {
     QListWidget* list;
     QDialogButtonBox* buttons;
