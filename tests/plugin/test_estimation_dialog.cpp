@@ -1,0 +1,664 @@
+// The estimation road through the real main dialog: the plug-in is loaded with dlopen into this
+// process, which plays the host with the generated sample workspace. Dumping is turned on
+// through a settings file in a temporary home folder, so the estimated matrices are read back
+// from the dump CSVs and compared with the ground truth of the workspace.
+//
+// One main dialog serves every test (a second one in the same process would find this run's
+// dump folder present and turn dumping off), so the tests run in order and build on each other:
+// three subjects from the block-design run and a fourth named like the first.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtTest>
+
+#include <Eigen/Dense>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include <tarvik/tarvik.h>
+
+#include "host_core.h"
+#include "plugin_library.h"
+#include "sample_workspace.h"
+#include "stats.h"
+
+namespace {
+
+// Runs `action` on the next modal widget that shows up, polling every 5 ms. Destroying the
+// watcher before that disarms it.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget*)> action)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action = std::move(action)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = modal->windowTitle();
+            m_fired = true;
+            action(modal);
+        });
+        m_timer.start(5);
+    }
+
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    QString m_seen;
+    bool m_fired = false;
+};
+
+// Keeps every thread of Qt's global pool busy, so that a task started meanwhile waits in the
+// queue until release(): the progress dialog then cannot close before the test looks at it.
+class PoolBlocker {
+public:
+    PoolBlocker() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i) {
+            QThreadPool::globalInstance()->start([state = m_state] {
+                state->started.release();
+                state->gate.acquire();
+            });
+        }
+        m_allBusy = m_state->started.tryAcquire(m_threads, 30000);
+    }
+    ~PoolBlocker() { release(); }
+
+    bool allBusy() const { return m_allBusy; }
+    void release()
+    {
+        if (!m_released)
+            m_state->gate.release(m_threads);
+        m_released = true;
+    }
+
+private:
+    // Shared with the blocking tasks, which may still be leaving acquire() when this is gone.
+    struct State {
+        QSemaphore started;
+        QSemaphore gate;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    int m_threads;
+    bool m_allBusy = false;
+    bool m_released = false;
+};
+
+// A matrix in the CSV matrix format: ", " between values, a line feed between rows.
+Eigen::MatrixXf readCsv(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Eigen::MatrixXf();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return Eigen::MatrixXf();
+    const int cols = lines.front().split(QStringLiteral(", ")).size();
+    Eigen::MatrixXf m(lines.size(), cols);
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList values = lines[r].split(QStringLiteral(", "));
+        for (int c = 0; c < cols && c < values.size(); ++c)
+            m(r, c) = values[c].toFloat();
+    }
+    return m;
+}
+
+bool near(const Eigen::MatrixXf& got, const Eigen::MatrixXf& expected, float tolerance)
+{
+    if (got.rows() != expected.rows() || got.cols() != expected.cols())
+        return false;
+    const Eigen::ArrayXXf scale = expected.array().abs().max(1.0f);
+    return ((got - expected).array().abs() <= tolerance * scale).all();
+}
+
+QString show(const Eigen::MatrixXf& m)
+{
+    std::ostringstream out;
+    out << m;
+    return QString::fromStdString(out.str());
+}
+
+// The voxel average of each listed VOI of a subject of the ground truth: regions x volumes.
+Eigen::MatrixXf truthAverages(const standin::SampleSubject& subject, const QVector<int>& vois)
+{
+    Eigen::MatrixXf averages = Eigen::MatrixXf::Zero(vois.size(), subject.volumes);
+    for (int k = 0; k < vois.size(); ++k) {
+        const standin::TimeSeriesMatrix& ts = subject.timeSeries[std::size_t(vois[k])];
+        for (int c = 0; c < ts.cols; ++c) {
+            float sum = 0.0f;
+            for (int r = 0; r < ts.rows; ++r)
+                sum += ts.at(r, c);
+            averages(k, c) = sum / float(ts.rows);
+        }
+    }
+    return averages;
+}
+
+const QString kFull = QStringLiteral("Will full the full-weighted connectivity matrices.");
+const QString kFiltered = QStringLiteral("Will use the MST-filtered connectivity matrices.");
+const QString kComputing = QStringLiteral("Computing distance score...");
+const QString kMissingMst = QStringLiteral("Subject is missing MST configuraiton. Aborting comparison.");
+
+// What the test chose for one estimation.
+struct Settings {
+    bool partial = false;
+    bool useProtocol = false;
+    bool mst = true;
+    enum { Absolute, Positive, Negative } values = Absolute;
+};
+
+}  // namespace
+
+class EstimationDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void allProfileComputesNothing();
+    void subjectWithoutSeedsIsRefused();
+    void correlationOverTheWholeRun();
+    void cancelledRunLeavesNoResult();
+    void partialCorrelationPerOnset();
+    void caseDifferentNameIsNotADuplicate();
+    void duplicateNameIsRefused();
+    void selectionEnablesTheGroupButtons();
+    void doNothingButtonsChangeNothing();
+    void groupComparisonOfEqualMatrices();
+    void groupComparisonOfDifferentResults();
+    void filteredComparisonAbortsWithoutTrees();
+
+private:
+    template <typename T>
+    T* widget(const char* name)
+    {
+        T* w = m_dialog ? m_dialog->findChild<T*>(QLatin1String(name)) : nullptr;
+        if (!w)
+            qFatal("main dialog widget %s not found", name);
+        return w;
+    }
+
+    int addSubject(const standin::SampleSubject& subject, const QString& name = QString());
+    void pickFile(int row, int column, const QString& path);
+    void chooseProfile(int row);
+    QVector<int> pickSeeds(const QVector<int>& vois);
+    void configure(const Settings& settings);
+    // Presses Compute with the pool held, checks the progress dialog and lets the run finish
+    // (or cancels it). Returns whether the progress dialog was seen.
+    bool compute(bool cancel);
+    // Presses Compute expecting a refusal box; returns "title|text" of the box.
+    QString computeRefused();
+    QStringList dumpFiles() const { return QDir(m_dumpFolder).entryList(QDir::Files, QDir::Name); }
+    Eigen::MatrixXf dumped(const QString& name) const { return readCsv(m_dumpFolder + name); }
+    QStringList paneParagraphs() const;
+    void select(const QList<int>& rows);
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_workspace;
+    QString m_dumpFolder;
+    standin::SampleTruth m_truth;
+    std::unique_ptr<HLZVPluginInterface> m_plugin;
+    QPointer<QWidget> m_dialog;
+    QAbstractItemModel* m_subjects = nullptr;
+
+    // Saved after each estimation: the first cleaned matrix and its spanning tree.
+    Eigen::MatrixXf m_firstA, m_firstB, m_treeA, m_treeB;
+    QVector<int> m_seedsA;
+};
+
+void EstimationDialogTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_workspace.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    const QString dumpBase = m_home.path() + QStringLiteral("/dumps");
+    QVERIFY(QDir().mkpath(dumpBase));
+    const QString settingsDir = m_home.path() + QStringLiteral("/Documents/HLExtensions/Plugins_64");
+    QVERIFY(QDir().mkpath(settingsDir));
+    {
+        QSettings settings(settingsDir + QStringLiteral("/plexum_plugin.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("tarvik/dump_all"), true);
+        settings.setValue(QStringLiteral("tarvik/dump_output_dir"), dumpBase);
+    }
+
+    QString error;
+    QVERIFY2(standin::writeSampleWorkspace(m_workspace.path(), &error), qPrintable(error));
+    m_truth = standin::readSampleTruth(m_workspace.path());
+    QVERIFY2(m_truth.ok(), qPrintable(m_truth.error));
+    QVERIFY(m_truth.subjects.size() >= 2);
+
+    standin::Host& host = standin::Host::instance();
+    host.reset();
+    host.setInteractive(false);
+    for (const standin::SampleSubject& subject : m_truth.subjects)
+        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
+
+    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
+    m_plugin.reset(plugin_library::createPlugin());
+    QVERIFY(m_plugin);
+    QVERIFY(m_plugin->initPlugin());
+    QVERIFY(m_plugin->execute());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("Plexum"))
+            m_dialog = w;
+    }
+    QVERIFY(m_dialog);
+    m_subjects = widget<QTableView>("tbl_Subjects")->model();
+
+    const QStringList folders = QDir(dumpBase).entryList({QStringLiteral("dump_*")}, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    m_dumpFolder = dumpBase + QLatin1Char('/') + folders.front();
+
+    // The inspector is not under test here.
+    widget<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+
+    // Three subjects from the block-design run (its VTC links the block protocol) and a fourth
+    // from the event run, named later.
+    const standin::SampleSubject& blocks = m_truth.subjects[0];
+    QCOMPARE(addSubject(blocks), 0);
+    QCOMPARE(addSubject(blocks), 1);
+    QCOMPARE(addSubject(blocks, QStringLiteral("subject 1")), 2);
+    QCOMPARE(addSubject(m_truth.subjects[1], QStringLiteral("Subject 1")), 3);
+    QCOMPARE(widget<QComboBox>("cBox_connectivityProfile")->count(), 5);
+}
+
+void EstimationDialogTest::cleanupTestCase()
+{
+    if (m_dialog)
+        m_dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_plugin.reset();
+}
+
+int EstimationDialogTest::addSubject(const standin::SampleSubject& subject, const QString& name)
+{
+    widget<QPushButton>("btn_AddSubject")->click();
+    const int row = m_subjects->rowCount() - 1;
+    if (!name.isEmpty())
+        m_subjects->setData(m_subjects->index(row, 0), name, Qt::EditRole);
+
+    auto* table = widget<QTableView>("tbl_Subjects");
+    if (auto* vmr = qobject_cast<QComboBox*>(table->indexWidget(m_subjects->index(row, 1)))) {
+        const QString file = QFileInfo(subject.vmrPath).fileName();
+        for (int i = 1; i < vmr->count(); ++i) {
+            if (vmr->itemText(i).endsWith(file))
+                vmr->setCurrentIndex(i);
+        }
+    }
+    pickFile(row, 2, subject.vtcPath);
+    pickFile(row, 3, subject.voiPath);
+    return row;
+}
+
+void EstimationDialogTest::pickFile(int row, int column, const QString& path)
+{
+    auto* button = qobject_cast<QPushButton*>(
+        widget<QTableView>("tbl_Subjects")->indexWidget(m_subjects->index(row, column)));
+    QVERIFY(button);
+    ModalWatcher chooser([path](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        if (!files) {
+            modal->close();
+            return;
+        }
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    button->click();
+    QVERIFY(chooser.fired());
+    QCOMPARE(button->text(), QStringLiteral("ok"));
+}
+
+void EstimationDialogTest::chooseProfile(int row)
+{
+    auto* profiles = widget<QComboBox>("cBox_connectivityProfile");
+    const int entry = profiles->findData(row);
+    QVERIFY(entry > 0);
+    profiles->setCurrentIndex(entry);
+}
+
+QVector<int> EstimationDialogTest::pickSeeds(const QVector<int>& vois)
+{
+    QVector<int> reported;
+    ModalWatcher picker([&vois, &reported](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>();
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!list || !buttons) {
+            modal->close();
+            return;
+        }
+        for (int voi : vois)
+            list->item(voi)->setSelected(true);
+        // The estimation takes the seeds in the order the list reports its selection.
+        for (QListWidgetItem* item : list->selectedItems())
+            reported << item->data(Qt::UserRole).toInt();
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    widget<QPushButton>("btn_ConfigureVOIs")->click();
+    return picker.fired() ? reported : QVector<int>();
+}
+
+void EstimationDialogTest::configure(const Settings& settings)
+{
+    widget<QRadioButton>(settings.partial ? "rbtn_PartialCorrelation" : "rbtn_Correlation")->click();
+    const char* values[] = {"rbtn_AbsoluteMtx", "rbtn_PositiveMtx", "rbtn_NegativeMtx"};
+    widget<QRadioButton>(values[settings.values])->click();
+    auto* mst = widget<QCheckBox>("chkBox_ComputeMST");
+    if (mst->isChecked() != settings.mst)
+        mst->click();
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(settings.useProtocol);
+}
+
+bool EstimationDialogTest::compute(bool cancel)
+{
+    PoolBlocker pool;
+    if (!pool.allBusy())
+        return false;
+    bool sawProgress = false;
+    ModalWatcher progress([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QProgressDialog*>(modal);
+        sawProgress = dialog && dialog->labelText() == QStringLiteral("Processing...")
+            && dialog->parentWidget() == m_dialog;
+        if (cancel && dialog)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        else if (!dialog)
+            modal->close();
+        // The task may run now; without a cancel its end closes the dialog.
+        pool.release();
+    });
+    widget<QPushButton>("btn_Compute")->click();
+    return progress.fired() && sawProgress;
+}
+
+QString EstimationDialogTest::computeRefused()
+{
+    QString seen;
+    ModalWatcher box([&seen](QWidget* modal) {
+        auto* message = qobject_cast<QMessageBox*>(modal);
+        seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
+        modal->close();
+    });
+    widget<QPushButton>("btn_Compute")->click();
+    return seen;
+}
+
+QStringList EstimationDialogTest::paneParagraphs() const
+{
+    return const_cast<EstimationDialogTest*>(this)
+        ->widget<QPlainTextEdit>("plain_GraphResults")
+        ->toPlainText()
+        .split(QLatin1Char('\n'));
+}
+
+void EstimationDialogTest::select(const QList<int>& rows)
+{
+    auto* list = widget<QListWidget>("list_ConnObjs");
+    list->clearSelection();
+    for (int row : rows)
+        list->item(row)->setSelected(true);
+}
+
+void EstimationDialogTest::allProfileComputesNothing()
+{
+    chooseProfile(0);
+    widget<QComboBox>("cBox_connectivityProfile")->setCurrentIndex(0);
+    QCOMPARE(widget<QPushButton>("btn_Compute")->text(), QStringLiteral("Compute All"));
+    auto* compute = widget<QPushButton>("btn_Compute");
+    QVERIFY(compute->isEnabled());
+    ModalWatcher anyModal([](QWidget* modal) { modal->close(); });
+    compute->click();
+    QVERIFY(!anyModal.fired());
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 0);
+    QVERIFY(dumpFiles().isEmpty());
+}
+
+void EstimationDialogTest::subjectWithoutSeedsIsRefused()
+{
+    chooseProfile(0);
+    QCOMPARE(computeRefused(), QStringLiteral("Cannot continue...|No VOIs selected. Aborting."));
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 0);
+    QVERIFY(!widget<QWidget>("tab_Graphs")->isEnabled());
+}
+
+void EstimationDialogTest::correlationOverTheWholeRun()
+{
+    chooseProfile(0);
+    // Out of VOI order, so that the rows follow the selection: the anticorrelated region first.
+    m_seedsA = pickSeeds({8, 0, 2, 1, 3});
+    QCOMPARE(m_seedsA.size(), 5);
+    configure({});
+    QVERIFY(compute(false));
+
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 1);
+    QCOMPARE(results->item(0)->text(), QStringLiteral("Subject 1"));
+    QCOMPARE(results->item(0)->data(Qt::UserRole).toInt(), 0);
+    QVERIFY(widget<QWidget>("tab_Graphs")->isEnabled());
+    QVERIFY(!widget<QPushButton>("btn_Compute")->isEnabled());
+    QVERIFY(!widget<QPushButton>("btn_ComputeGraphDistance")->isEnabled());
+    QVERIFY(!widget<QComboBox>("cbox_GraphDistance")->isEnabled());
+
+    QCOMPARE(dumpFiles(), (QStringList{"connectivity_ts.csv", "correlation_mtx_0.csv", "correlation_mtx_0_mst.csv",
+                                       "correlation_mtx_0_treatment_pass_1.csv",
+                                       "correlation_mtx_0_treatment_pass_2.csv"}));
+
+    // The averaged series are the ground truth's voxel averages, rows in selection order.
+    const Eigen::MatrixXf ts = dumped("/connectivity_ts.csv");
+    QVERIFY2(near(ts, truthAverages(m_truth.subjects[0], m_seedsA), 1e-4f), qPrintable(show(ts.leftCols(4))));
+
+    const Eigen::MatrixXf raw = dumped("/correlation_mtx_0.csv");
+    QVERIFY2(near(raw, stats::corr(ts), 1e-3f), qPrintable(show(raw)));
+
+    // The planted networks: same network strongly positive, anticorrelated region strongly
+    // negative, different networks weak.
+    const QStringList names = m_truth.subjects[0].voiNames;
+    auto sign = [this, &names](int a, int b) {
+        for (const standin::SampleNetwork& network : m_truth.networks) {
+            const QString na = names[a], nb = names[b];
+            const int inA = network.vois.contains(na) ? 1 : network.anticorrelatedVois.contains(na) ? -1 : 0;
+            const int inB = network.vois.contains(nb) ? 1 : network.anticorrelatedVois.contains(nb) ? -1 : 0;
+            if (inA != 0 && inB != 0)
+                return inA * inB;
+        }
+        return 0;
+    };
+    int planted = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = i + 1; j < 5; ++j) {
+            const int expected = sign(m_seedsA[i], m_seedsA[j]);
+            const float r = raw(i, j);
+            if (expected > 0)
+                QVERIFY2(r > 0.6f, qPrintable(QStringLiteral("%1 %2: %3").arg(i).arg(j).arg(r)));
+            else if (expected < 0)
+                QVERIFY2(r < -0.6f, qPrintable(QStringLiteral("%1 %2: %3").arg(i).arg(j).arg(r)));
+            else
+                QVERIFY2(std::abs(r) < 0.3f, qPrintable(QStringLiteral("%1 %2: %3").arg(i).arg(j).arg(r)));
+            planted += expected != 0;
+        }
+    }
+    QVERIFY(planted >= 3);
+
+    // Absolute values, nothing left to clean.
+    const Eigen::MatrixXf pass1 = dumped("/correlation_mtx_0_treatment_pass_1.csv");
+    QVERIFY(near(pass1, raw.cwiseAbs(), 1e-6f));
+    m_firstA = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    QVERIFY(near(m_firstA, pass1, 1e-6f));
+    m_treeA = dumped("/correlation_mtx_0_mst.csv");
+    QCOMPARE(int((m_treeA.array() != 0.0f).count()), 4);
+}
+
+void EstimationDialogTest::cancelledRunLeavesNoResult()
+{
+    chooseProfile(1);
+    QCOMPARE(pickSeeds({8, 0, 2, 1, 3}), m_seedsA);
+    configure({true, true, true});
+    QVERIFY(compute(true));
+
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 1);
+    QVERIFY(widget<QPushButton>("btn_Compute")->isEnabled());
+    // Only the time series of the abandoned run reached the dump folder: no matrix of its
+    // twelve onsets.
+    QCOMPARE(dumpFiles().size(), 5);
+}
+
+void EstimationDialogTest::partialCorrelationPerOnset()
+{
+    // The same subject again after the cancel: no duplicate, since nothing was listed.
+    chooseProfile(1);
+    configure({true, true, true});
+    QVERIFY(compute(false));
+
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 2);
+    QCOMPARE(results->item(1)->text(), QStringLiteral("Subject 2"));
+    QCOMPARE(results->item(1)->data(Qt::UserRole).toInt(), 1);
+
+    // The block protocol: twelve blocks of 20 volumes, onsets 1, 21, ..., 221.
+    const int onsets = 12;
+    QCOMPARE(dumpFiles().size(), 1 + 4 * onsets);
+    const Eigen::MatrixXf ts = dumped("/connectivity_ts.csv");
+    QCOMPARE(ts.cols(), Eigen::Index(240));
+    for (int k = 0; k < onsets; ++k) {
+        const QString raw = QStringLiteral("/correlation_mtx_%1.csv").arg(k);
+        const Eigen::MatrixXf expected = stats::partial_corr(ts.middleCols(20 * k, 20));
+        QVERIFY2(near(dumped(raw), expected, 2e-3f), qPrintable(raw + "\n" + show(dumped(raw))));
+        const Eigen::MatrixXf cleaned = dumped(QStringLiteral("/correlation_mtx_%1_treatment_pass_2.csv").arg(k));
+        QVERIFY(near(cleaned, dumped(raw).cwiseAbs(), 1e-6f));
+        QVERIFY(QFile::exists(m_dumpFolder + QStringLiteral("/correlation_mtx_%1_mst.csv").arg(k)));
+    }
+    m_firstB = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    m_treeB = dumped("/correlation_mtx_0_mst.csv");
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+}
+
+void EstimationDialogTest::caseDifferentNameIsNotADuplicate()
+{
+    chooseProfile(2);
+    QCOMPARE(pickSeeds({8, 0, 2, 1, 3}), m_seedsA);
+    configure({false, false, false});
+    QVERIFY(compute(false));
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 3);
+    QCOMPARE(results->item(2)->text(), QStringLiteral("subject 1"));
+    // Without spanning trees the last estimation wrote no tree of its own: the tree files are
+    // those of the run before.
+    QVERIFY(near(dumped("/correlation_mtx_0_treatment_pass_2.csv"), m_firstA, 1e-6f));
+    QVERIFY(near(dumped("/correlation_mtx_0_mst.csv"), m_treeB, 1e-6f));
+}
+
+void EstimationDialogTest::duplicateNameIsRefused()
+{
+    chooseProfile(3);
+    QVERIFY(!pickSeeds({0, 1}).isEmpty());
+    const QStringList before = dumpFiles();
+    QCOMPARE(computeRefused(), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
+    QCOMPARE(dumpFiles(), before);
+    QVERIFY(near(dumped("/correlation_mtx_0_treatment_pass_2.csv"), m_firstA, 1e-6f));
+}
+
+void EstimationDialogTest::selectionEnablesTheGroupButtons()
+{
+    const char* buttons[] = {"btn_OpenSubject", "btn_ReleaseSubject", "btn_ReleaseAllSubjects",
+                             "btn_ComputeGraphDistance"};
+    select({1});
+    for (const char* name : {buttons[0], buttons[1], buttons[2]})
+        QVERIFY2(widget<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(!widget<QPushButton>("btn_ComputeGraphDistance")->isEnabled());
+    QVERIFY(!widget<QComboBox>("cbox_GraphDistance")->isEnabled());
+
+    select({0, 2});
+    QVERIFY(widget<QPushButton>("btn_ComputeGraphDistance")->isEnabled());
+    QVERIFY(widget<QComboBox>("cbox_GraphDistance")->isEnabled());
+
+    select({});
+    for (const char* name : buttons)
+        QVERIFY2(!widget<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(!widget<QComboBox>("cbox_GraphDistance")->isEnabled());
+}
+
+void EstimationDialogTest::doNothingButtonsChangeNothing()
+{
+    select({0, 1});
+    const QString pane = widget<QPlainTextEdit>("plain_GraphResults")->toPlainText();
+    ModalWatcher anyModal([](QWidget* modal) { modal->close(); });
+    for (const char* name : {"btn_OpenSubject", "btn_ReleaseSubject", "btn_ReleaseAllSubjects"})
+        widget<QPushButton>(name)->click();
+    QVERIFY(!anyModal.fired());
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->selectedItems().size(), 2);
+    QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
+}
+
+void EstimationDialogTest::groupComparisonOfEqualMatrices()
+{
+    select({0, 2});
+    widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(false);
+    widget<QPushButton>("btn_ComputeGraphDistance")->click();
+    // Each append is one paragraph; the matrix text ends with a line feed of its own.
+    QCOMPARE(paneParagraphs(), (QStringList{kFull, kComputing, "0\t0\t", "0\t0\t", ""}));
+}
+
+void EstimationDialogTest::groupComparisonOfDifferentResults()
+{
+    auto* pane = widget<QPlainTextEdit>("plain_GraphResults");
+    const int before = paneParagraphs().size();
+    select({0, 1});
+    widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(true);
+    widget<QPushButton>("btn_ComputeGraphDistance")->click();
+
+    const QStringList added = paneParagraphs().mid(before);
+    QCOMPARE(added.size(), 5);
+    QCOMPARE(added[0], kFiltered);
+    QCOMPARE(added[1], kComputing);
+    const QStringList first = added[2].split(QLatin1Char('\t'));
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first[0], QStringLiteral("0"));
+    QCOMPARE(first[2], QString());
+    QCOMPARE(added[3], QStringLiteral("0\t0\t"));
+    QCOMPARE(added[4], QString());
+
+    // Read back the trees from the dumps: equal up to the six digits of the files.
+    const float expected = tarvik::distances::spectral_euclidean(m_treeA, m_treeB, int(m_treeB.rows()));
+    const float distance = first[1].toFloat();
+    QVERIFY(expected > 0.0f);
+    QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
+             qPrintable(QStringLiteral("%1 vs %2").arg(distance).arg(expected)));
+    QVERIFY(pane->isReadOnly());
+}
+
+void EstimationDialogTest::filteredComparisonAbortsWithoutTrees()
+{
+    const int before = paneParagraphs().size();
+    select({0, 2});
+    widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(true);
+    widget<QPushButton>("btn_ComputeGraphDistance")->click();
+    QCOMPARE(paneParagraphs().mid(before), (QStringList{kFiltered, kMissingMst}));
+}
+
+QTEST_MAIN(EstimationDialogTest)
+#include "test_estimation_dialog.moc"
