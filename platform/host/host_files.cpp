@@ -67,11 +67,14 @@ bool fail(QString* error, const QString& what)
 }
 
 // Splits text into lines; blank lines and lines starting with '#' carry nothing. A text that
-// contains a NUL byte is refused.
+// contains a NUL byte is refused, and so is one whose last line lacks its line feed: that is how
+// a file cut short in the middle of a line shows.
 bool splitLines(const QByteArray& bytes, std::vector<Line>* lines, QString* error)
 {
     if (bytes.contains('\0'))
         return fail(error, QStringLiteral("contains a NUL byte"));
+    if (!bytes.endsWith('\n'))
+        return fail(error, QStringLiteral("truncated: the last line does not end with a line feed"));
     int number = 0;
     for (const QByteArray& raw : bytes.split('\n')) {
         ++number;

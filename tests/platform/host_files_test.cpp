@@ -1,0 +1,257 @@
+// The host's file readers: round trips of what the writers produce, and a table of malformed
+// files that each must be refused with a reason, never read past their end.
+
+#include "host_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace standin;
+
+namespace {
+
+using Parser = std::function<bool(const QByteArray&, QString*)>;
+
+const Parser parseAsVmr = [](const QByteArray& b, QString* e) { VmrFile f; return parseVmr(b, &f, e); };
+const Parser parseAsVtc = [](const QByteArray& b, QString* e) { VtcFile f; return parseVtc(b, &f, e); };
+const Parser parseAsVois = [](const QByteArray& b, QString* e) { VoiFile f; return parseVois(b, &f, e); };
+const Parser parseAsProtocol = [](const QByteArray& b, QString* e) { ProtocolFile f; return parseProtocol(b, &f, e); };
+
+QByteArray vtcHeader(const QByteArray& lines)
+{
+    return "STANDIN-VTC 1\n" + lines + "data\n";
+}
+
+const QByteArray kGoodVtcKeys = "volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 3\ntype int16\n";
+
+const QByteArray kGoodVoi = "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 2\n"
+                            "voi 2 First\n1 2 3\n4 5 6\nvoi 0 Second\n";
+const QByteArray kGoodPrt = "STANDIN-PRT 1\nname Blocks\ntiming 0\nconditions 2\n"
+                            "condition 2 Rest\n1 10\n21 30\ncondition 1 Task\n11 20\n";
+
+VmrFile smallVmr()
+{
+    VmrFile vmr;
+    vmr.dimX = 3, vmr.dimY = 2, vmr.dimZ = 2;
+    for (int i = 0; i < 12; ++i)
+        vmr.voxels.push_back(std::uint8_t(250 - i));
+    return vmr;
+}
+
+VtcFile smallVtc(int dataType)
+{
+    VtcFile vtc;
+    vtc.volumes = 3;
+    vtc.xStart = 10, vtc.xEnd = 16;
+    vtc.yStart = 20, vtc.yEnd = 24;  // rounded down to one row
+    vtc.zStart = 30, vtc.zEnd = 32;
+    vtc.resolution = 2;
+    vtc.dataType = dataType;
+    vtc.linkedProtocol = QString::fromUtf8("run \xc3\xa9.prt");
+    for (int i = 0; i < 3 * 2 * 1 * 3; ++i) {
+        if (dataType == VtcFile::kInt16)
+            vtc.int16Samples.push_back(std::int16_t(i % 2 ? -i * 1000 : i));
+        else
+            vtc.floatSamples.push_back(float(i) * -0.5f);
+    }
+    return vtc;
+}
+
+TEST(HostFiles, WrittenFilesReadBackUnchanged)
+{
+    QString error;
+    const VmrFile vmr = smallVmr();
+    VmrFile vmrBack;
+    ASSERT_TRUE(parseVmr(formatVmr(vmr), &vmrBack, &error)) << error.toStdString();
+    EXPECT_EQ(std::tie(vmrBack.dimX, vmrBack.dimY, vmrBack.dimZ), std::tie(vmr.dimX, vmr.dimY, vmr.dimZ));
+    EXPECT_EQ(vmrBack.voxels, vmr.voxels);
+
+    for (int dataType : {VtcFile::kInt16, VtcFile::kFloat32}) {
+        const VtcFile vtc = smallVtc(dataType);
+        VtcFile back;
+        ASSERT_TRUE(parseVtc(formatVtc(vtc), &back, &error)) << error.toStdString();
+        EXPECT_EQ(std::tie(back.volumes, back.xStart, back.xEnd, back.yStart, back.yEnd, back.zStart, back.zEnd,
+                           back.resolution, back.dataType),
+                  std::tie(vtc.volumes, vtc.xStart, vtc.xEnd, vtc.yStart, vtc.yEnd, vtc.zStart, vtc.zEnd,
+                           vtc.resolution, vtc.dataType));
+        EXPECT_EQ(back.dimY(), 2);
+        EXPECT_EQ(back.linkedProtocol, vtc.linkedProtocol);
+        EXPECT_EQ(back.int16Samples, vtc.int16Samples);
+        EXPECT_EQ(back.floatSamples, vtc.floatSamples);
+    }
+
+    VoiFile vois;
+    vois.referenceSpace = 4;
+    vois.voxelSize[2] = 0.1f;  // a value with no short decimal form
+    vois.vois = {{QString::fromUtf8("\xc3\xa9 with  spaces"), {-65536, 0, 65536, 1, 2, 3}}, {"empty", {}}};
+    VoiFile voisBack;
+    ASSERT_TRUE(parseVois(formatVois(vois), &voisBack, &error)) << error.toStdString();
+    EXPECT_EQ(voisBack.referenceSpace, 4);
+    EXPECT_EQ(voisBack.voxelSize[2], 0.1f);
+    ASSERT_EQ(voisBack.vois.size(), 2u);
+    EXPECT_EQ(voisBack.vois[0].name, vois.vois[0].name);
+    EXPECT_EQ(voisBack.vois[0].voxels, vois.vois[0].voxels);
+    EXPECT_EQ(voisBack.vois[1].voxelCount(), 0);
+
+    ProtocolFile protocol;
+    protocol.name = QString::fromUtf8("Caf\xc3\xa9 blocks");
+    protocol.timingMode = 1;
+    protocol.conditions = {{"Cue", {5, 10}, {5, 20}}, {"None", {}, {}}};
+    ProtocolFile protocolBack;
+    ASSERT_TRUE(parseProtocol(formatProtocol(protocol), &protocolBack, &error)) << error.toStdString();
+    EXPECT_EQ(protocolBack.name, protocol.name);
+    EXPECT_EQ(protocolBack.timingMode, 1);
+    ASSERT_EQ(protocolBack.conditions.size(), 2u);
+    EXPECT_EQ(protocolBack.conditions[0].starts, protocol.conditions[0].starts);
+    EXPECT_EQ(protocolBack.conditions[0].ends, protocol.conditions[0].ends);
+}
+
+TEST(HostFiles, CommentsBlankLinesAndCarriageReturnsAreAllowed)
+{
+    QString error;
+    VoiFile vois;
+    ASSERT_TRUE(parseVois("STANDIN-VOI 1\r\n# made by hand\r\n\r\nspace 1\r\nvoxel-size 1 1 1\r\nvois 1\r\n"
+                          "voi 1 A\r\n  1   2 3 \r\n",
+                          &vois, &error))
+        << error.toStdString();
+    EXPECT_EQ(vois.vois[0].voxels, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+struct Malformed {
+    const char* name;
+    const Parser* parser;
+    QByteArray bytes;
+    const char* reason;  // a part of the error
+};
+
+TEST(HostFiles, MalformedFilesAreRefusedWithAReason)
+{
+    const QByteArray payload4(4, '\x01');
+    const Malformed cases[] = {
+        // VMR
+        {"empty VMR", &parseAsVmr, "", "first line"},
+        {"VMR bad magic", &parseAsVmr, "STANDIN-VTC 1\ndims 1 1 1\ndata\n\x01", "first line"},
+        {"VMR without data line", &parseAsVmr, "STANDIN-VMR 1\ndims 1 1 1\n", "no \"data\" line"},
+        {"VMR truncated", &parseAsVmr, "STANDIN-VMR 1\ndims 2 2 2\ndata\n" + payload4, "truncated"},
+        {"VMR oversized", &parseAsVmr, "STANDIN-VMR 1\ndims 1 2 2\ndata\n" + payload4 + "x", "follow"},
+        {"VMR negative dimension", &parseAsVmr, "STANDIN-VMR 1\ndims 2 -2 1\ndata\n" + payload4, "from 1 to 512"},
+        {"VMR zero dimension", &parseAsVmr, "STANDIN-VMR 1\ndims 0 2 2\ndata\n", "from 1 to 512"},
+        {"VMR absurd dimension", &parseAsVmr, "STANDIN-VMR 1\ndims 99999999999 1 1\ndata\n", "from 1 to 512"},
+        {"VMR largest dimensions, no data", &parseAsVmr, "STANDIN-VMR 1\ndims 512 512 512\ndata\n", "truncated"},
+        {"VMR two dimensions", &parseAsVmr, "STANDIN-VMR 1\ndims 2 2\ndata\n" + payload4, "takes 3"},
+        {"VMR text dimension", &parseAsVmr, "STANDIN-VMR 1\ndims 2 2 x\ndata\n" + payload4, "integer"},
+        {"VMR repeated key", &parseAsVmr, "STANDIN-VMR 1\ndims 1 2 2\ndims 1 2 2\ndata\n" + payload4, "twice"},
+        {"VMR unknown key", &parseAsVmr, "STANDIN-VMR 1\ndims 1 2 2\ncolour red\ndata\n" + payload4, "unknown key"},
+        {"VMR missing dims", &parseAsVmr, "STANDIN-VMR 1\ndata\n", "lacks 'dims'"},
+        {"VMR header too long", &parseAsVmr, "STANDIN-VMR 1\n" + QByteArray(5000, '#') + "\ndims 1 1 1\ndata\n\x01",
+         "no \"data\" line"},
+        // VTC
+        {"VTC bad magic", &parseAsVtc, "STANDIN-VTC 2\n" + kGoodVtcKeys + "data\n", "first line"},
+        {"VTC truncated", &parseAsVtc, vtcHeader(kGoodVtcKeys) + QByteArray(7, '\0'), "truncated"},
+        {"VTC oversized", &parseAsVtc, vtcHeader(kGoodVtcKeys) + QByteArray(10, '\0'), "follow"},
+        {"VTC absurd volumes", &parseAsVtc, vtcHeader("volumes 2147483647\nx 0 6\ny 0 3\nz 0 3\nresolution 3\ntype int16\n"),
+         "from 1 to 100000"},
+        {"VTC largest box, no data", &parseAsVtc,
+         vtcHeader("volumes 100000\nx 0 1024\ny 0 1024\nz 0 1024\nresolution 1\ntype float32\n"), "truncated"},
+        {"VTC zero volumes", &parseAsVtc, vtcHeader("volumes 0\nx 0 6\ny 0 3\nz 0 3\nresolution 3\ntype int16\n"),
+         "from 1"},
+        {"VTC negative start", &parseAsVtc, vtcHeader("volumes 2\nx -3 6\ny 0 3\nz 0 3\nresolution 3\ntype int16\n"),
+         "from 0 to 1024"},
+        {"VTC end before start", &parseAsVtc, vtcHeader("volumes 2\nx 6 0\ny 0 3\nz 0 3\nresolution 3\ntype int16\n"),
+         "holds no voxel"},
+        {"VTC box smaller than a voxel", &parseAsVtc,
+         vtcHeader("volumes 2\nx 0 6\ny 0 2\nz 0 3\nresolution 3\ntype int16\n"), "holds no voxel"},
+        {"VTC zero resolution", &parseAsVtc, vtcHeader("volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 0\ntype int16\n"),
+         "from 1 to 64"},
+        {"VTC unknown type", &parseAsVtc, vtcHeader("volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 3\ntype int8\n"),
+         "int16 or float32"},
+        {"VTC missing type", &parseAsVtc, vtcHeader("volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 3\n"), "lacks 'type'"},
+        {"VTC protocol name not Latin-1", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol \xe2\x82\xac.prt\n"),
+         "Latin-1"},
+        {"VTC protocol name too long", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol " + QByteArray(600, 'p') + "\n"),
+         "longer than"},
+        {"VTC empty protocol name", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol \n"), "name is missing"},
+        // VOI
+        {"VOI bad magic", &parseAsVois, "STANDIN-PRT 1\n", "first line"},
+        {"VOI missing line feed", &parseAsVois, kGoodVoi.chopped(1), "line feed"},
+        {"VOI NUL byte", &parseAsVois, QByteArray(kGoodVoi).replace("First", QByteArray("Fi\0st", 5)), "NUL"},
+        {"VOI absurd count", &parseAsVois, "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 2000000000\nvoi 0 A\n",
+         "only 1 line"},
+        {"VOI negative count", &parseAsVois, "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois -1\n", "integer"},
+        {"VOI absurd voxel count", &parseAsVois,
+         "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 1\nvoi 999999999 A\n1 2 3\n", "only 1 line"},
+        {"VOI fewer VOIs than declared", &parseAsVois, QByteArray(kGoodVoi).replace("vois 2", "vois 3"), "voi"},
+        {"VOI more VOIs than declared", &parseAsVois, QByteArray(kGoodVoi).replace("vois 2", "vois 1"), "unexpected text"},
+        {"VOI short voxel line", &parseAsVois, QByteArray(kGoodVoi).replace("4 5 6", "4 5"), "3 integers"},
+        {"VOI coordinate out of range", &parseAsVois, QByteArray(kGoodVoi).replace("4 5 6", "4 5 70000"), "3 integers"},
+        {"VOI zero voxel size", &parseAsVois, QByteArray(kGoodVoi).replace("voxel-size 1 1 1", "voxel-size 1 0 1"),
+         "positive"},
+        {"VOI NaN voxel size", &parseAsVois, QByteArray(kGoodVoi).replace("voxel-size 1 1 1", "voxel-size nan 1 1"),
+         "positive"},
+        {"VOI unnamed", &parseAsVois, QByteArray(kGoodVoi).replace("voi 0 Second", "voi 0"), "voi <voxel count> <name>"},
+        {"VOI name too long", &parseAsVois, QByteArray(kGoodVoi).replace("Second", QByteArray(260, 'n')), "longer than"},
+        {"VOI keys out of order", &parseAsVois, "STANDIN-VOI 1\nvoxel-size 1 1 1\nspace 1\nvois 0\n", "expected 'space'"},
+        {"VOI missing count", &parseAsVois, "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\n", "truncated"},
+        // PRT
+        {"PRT bad magic", &parseAsProtocol, "STANDIN-PRT\n", "first line"},
+        {"PRT missing line feed", &parseAsProtocol, kGoodPrt.chopped(1), "line feed"},
+        {"PRT unknown timing", &parseAsProtocol, QByteArray(kGoodPrt).replace("timing 0", "timing 2"), "from 0 to 1"},
+        {"PRT interval ends first", &parseAsProtocol, QByteArray(kGoodPrt).replace("11 20", "20 11"), "ends before"},
+        {"PRT volume 0", &parseAsProtocol, QByteArray(kGoodPrt).replace("1 10", "0 10"), "2 integers"},
+        {"PRT absurd conditions", &parseAsProtocol, QByteArray(kGoodPrt).replace("conditions 2", "conditions 99999999"),
+         "declares 99999999 conditions"},
+        {"PRT absurd intervals", &parseAsProtocol, QByteArray(kGoodPrt).replace("condition 1 Task", "condition 2147483647 Task"),
+         "declares 2147483647 intervals"},
+        {"PRT interval count overflows int", &parseAsProtocol,
+         QByteArray(kGoodPrt).replace("condition 1 Task", "condition 4294967297 Task"), "interval count"},
+        {"PRT condition name not Latin-1", &parseAsProtocol, QByteArray(kGoodPrt).replace("Task", "\xe2\x82\xac"),
+         "Latin-1"},
+        {"PRT missing name", &parseAsProtocol, QByteArray(kGoodPrt).replace("name Blocks", "name"), "name is missing"},
+        {"PRT trailing text", &parseAsProtocol, kGoodPrt + "21 30\n", "unexpected text"},
+    };
+    for (const Malformed& c : cases) {
+        QString error;
+        EXPECT_FALSE((*c.parser)(c.bytes, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+    }
+}
+
+// Every file cut short anywhere is refused: the binary formats by their data size, the text
+// formats by their counts and their final line feed.
+TEST(HostFiles, EveryTruncationIsRefused)
+{
+    const std::pair<const Parser*, QByteArray> files[] = {
+        {&parseAsVmr, formatVmr(smallVmr())},
+        {&parseAsVtc, formatVtc(smallVtc(VtcFile::kInt16))},
+        {&parseAsVtc, formatVtc(smallVtc(VtcFile::kFloat32))},
+        {&parseAsVois, kGoodVoi},
+        {&parseAsProtocol, kGoodPrt},
+    };
+    for (const auto& [parser, bytes] : files) {
+        QString error;
+        ASSERT_TRUE((*parser)(bytes, &error)) << error.toStdString();
+        for (int length = 0; length < bytes.size(); ++length)
+            EXPECT_FALSE((*parser)(bytes.left(length), &error)) << bytes.left(20).constData() << " cut at " << length;
+    }
+}
+
+TEST(HostFiles, ReadersNameTheFile)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.voi");
+    VoiFile vois;
+    QString error;
+    EXPECT_FALSE(readVois(missing, &vois, &error));
+    EXPECT_TRUE(error.startsWith(missing + ": cannot open")) << error.toStdString();
+
+    const QString bad = dir.filePath("bad.prt");
+    ASSERT_TRUE(writeFile(bad, QByteArray(kGoodPrt).replace("timing 0", "timing x"), &error));
+    ProtocolFile protocol;
+    EXPECT_FALSE(readProtocol(bad, &protocol, &error));
+    EXPECT_EQ(error, bad + ": line 3: 'x' must be an integer from 0 to 1");
+}
+
+}  // namespace
