@@ -72,6 +72,10 @@ TEST(Mds, ZeroDimensionsGiveNoColumnsAfterThePrint)
     EXPECT_EQ(embedded.rows(), 2);
     EXPECT_EQ(embedded.cols(), 0);
     EXPECT_FALSE(printed.empty());
+
+    MatrixXf nothing = MatrixXf::Ones(1, 1);
+    stdout_of([&] { nothing = tarvik::mds(MatrixXf(), 0); });
+    EXPECT_EQ(nothing.size(), 0);
 }
 
 TEST(WattsStrogatz, WithoutRewiringIsTheRingLattice)
