@@ -72,6 +72,11 @@ Eigen::MatrixXf mds(const Eigen::MatrixXf& distances, unsigned dims)
         Eigen::MatrixXf::Identity(size, size) - (1.0f / static_cast<float>(n)) * Eigen::MatrixXf::Ones(size, size);
     const Eigen::MatrixXf b = -0.5f * (((centring * distances).cwiseProduct(distances)) * centring);
 
+    // Eigen's solver cannot decompose an empty matrix; its spectrum is empty all the same.
+    if (size == 0) {
+        std::cout << std::endl << std::endl << std::endl;
+        return {};
+    }
     const Eigen::EigenSolver<Eigen::MatrixXf> solver(b, true);
     std::cout << std::endl;
     std::cout << solver.eigenvalues() << std::endl;

@@ -74,7 +74,7 @@ TEST(Mds, ZeroDimensionsGiveNoColumnsAfterThePrint)
     EXPECT_FALSE(printed.empty());
 
     MatrixXf nothing = MatrixXf::Ones(1, 1);
-    stdout_of([&] { nothing = tarvik::mds(MatrixXf(), 0); });
+    EXPECT_EQ(stdout_of([&] { nothing = tarvik::mds(MatrixXf(), 0); }), "\n\n\n");
     EXPECT_EQ(nothing.size(), 0);
 }
 

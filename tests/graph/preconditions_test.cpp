@@ -74,6 +74,27 @@ TEST(OutOfContractInput, IsRejectedWithAnEmptyOrNaNResultAndNoPrint)
     }
 }
 
+TEST(EmptyMatrices, GiveEmptyResults)
+{
+    const MatrixXf none;
+    EXPECT_EQ(tarvik::clustering_coeff(none).size(), 0);
+    EXPECT_EQ(tarvik::degree(none).size(), 0);
+    EXPECT_EQ(tarvik::strength(none).size(), 0);
+    EXPECT_EQ(tarvik::laplacian(none, true).size(), 0);
+    EXPECT_EQ(tarvik::make_symmetric(none, true).size(), 0);
+    EXPECT_EQ(tarvik::distance_matrix(none).size(), 0);
+    Eigen::ArrayXf local, nodal;
+    stdout_of([&] {
+        local = tarvik::local_efficiency(none);
+        nodal = tarvik::nodal_global_efficiency(none);
+    });
+    EXPECT_EQ(local.size(), 0);
+    EXPECT_EQ(nodal.size(), 0);
+    MatrixXf a = none, b = MatrixXf::Identity(2, 2);
+    EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 1), std::sqrt(2.0f), 1e-6f);
+    EXPECT_TRUE(std::isnan(tarvik::distances::spectral_k_euclidean(none, none, 0)));
+}
+
 TEST(OutOfContractInput, BoundaryValuesInsideTheContractStillWork)
 {
     MatrixXf embedded;

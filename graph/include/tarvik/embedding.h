@@ -20,7 +20,8 @@ TARVIK_EXPORT Eigen::MatrixXf distance_matrix(const Eigen::MatrixXf& x);
 // the real part of its eigenvalue (no square root, negative eigenvalues kept).
 // Prints to standard output an empty line, the complex eigenvalues in Eigen's default matrix
 // layout, then two line feeds.
-// Degenerate: dims = 0 gives n x 0 after the print. A non-square D, or dims > n, gives an empty
+// Degenerate: dims = 0 gives n x 0 after the print; an empty D prints three line feeds and
+// gives 0 x 0. A non-square D, or dims > n, gives an empty
 // (0 x 0) matrix and prints nothing.
 // Cost: O(n^3).
 TARVIK_EXPORT Eigen::MatrixXf mds(const Eigen::MatrixXf& distances, unsigned dims);
