@@ -14,7 +14,7 @@ extern NUMERICS_API bool NoConvergenceInSVD;
 // The singular values are not sorted and are made non-negative (a negative one is flipped
 // together with its column of V). Each singular value gets at most 100 sweeps; one that still has
 // not converged when its 100th sweep begins sets NoConvergenceInSVD, the sweep is completed and the
-// decomposition goes on with the next value. NaN or infinite input ends that way.
+// decomposition goes on with the next value. NaN input ends that way.
 // Works in single precision with one work vector from the numeric kit (which ends the process if
 // it cannot be allocated). m < 1 or n < 1 does nothing. Cost: O(m·n²) per pass, a few passes.
 NUMERICS_API void svdcmp(float **a, int m, int n, float *w, float **v);
