@@ -191,6 +191,7 @@ private slots:
     void groupComparisonOfEqualMatrices();
     void groupComparisonOfDifferentResults();
     void filteredComparisonAbortsWithoutTrees();
+    void resultWithoutMatricesIsNotCompared();
 
 private:
     template <typename T>
@@ -276,14 +277,15 @@ void EstimationDialogTest::initTestCase()
     // The inspector is not under test here.
     widget<QCheckBox>("chkBox_ShowResults")->setChecked(false);
 
-    // Three subjects from the block-design run (its VTC links the block protocol) and a fourth
-    // from the event run, named later.
+    // Three subjects from the block-design run (its VTC links the block protocol), and two from
+    // the event run, whose VTC links no protocol: one named like the first subject.
     const standin::SampleSubject& blocks = m_truth.subjects[0];
     QCOMPARE(addSubject(blocks), 0);
     QCOMPARE(addSubject(blocks), 1);
     QCOMPARE(addSubject(blocks, QStringLiteral("subject 1")), 2);
     QCOMPARE(addSubject(m_truth.subjects[1], QStringLiteral("Subject 1")), 3);
-    QCOMPARE(widget<QComboBox>("cBox_connectivityProfile")->count(), 5);
+    QCOMPARE(addSubject(m_truth.subjects[1]), 4);
+    QCOMPARE(widget<QComboBox>("cBox_connectivityProfile")->count(), 6);
 }
 
 void EstimationDialogTest::cleanupTestCase()
@@ -658,6 +660,38 @@ void EstimationDialogTest::filteredComparisonAbortsWithoutTrees()
     widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(true);
     widget<QPushButton>("btn_ComputeGraphDistance")->click();
     QCOMPARE(paneParagraphs().mid(before), (QStringList{kFiltered, kMissingMst}));
+}
+
+void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
+{
+    // "use protocol" ticked for a subject without protocol: a result without matrices.
+    chooseProfile(4);
+    QCOMPARE(pickSeeds({0, 1, 2}).size(), 3);
+    configure({false, true, true});
+    const QStringList dumpsBefore = dumpFiles();
+    QVERIFY(compute(false));
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 4);
+    QCOMPARE(results->item(3)->text(), QStringLiteral("Subject 5"));
+    QCOMPARE(dumpFiles(), dumpsBefore);
+    QCOMPARE(dumped("/connectivity_ts.csv").rows(), Eigen::Index(3));
+
+    const QString pane = widget<QPlainTextEdit>("plain_GraphResults")->toPlainText();
+    for (bool filtered : {false, true}) {
+        select({0, 3});
+        widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
+        QString seen;
+        ModalWatcher box([&seen](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
+            modal->close();
+        });
+        widget<QPushButton>("btn_ComputeGraphDistance")->click();
+        QVERIFY2(seen.startsWith(QStringLiteral("Error|")) && seen.contains(QStringLiteral("Subject 5")),
+                 qPrintable(seen));
+    }
+    QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
 }
 
 QTEST_MAIN(EstimationDialogTest)
