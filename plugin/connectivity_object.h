@@ -54,7 +54,8 @@ public:
     QStringList ViewLabels();
     std::string describe();
 
-    // Opens the inspector, or shows the open one again.
+    // Opens the inspector, or shows the open one again. This build has no inspector window yet:
+    // it only writes a debug line.
     void show();
 
 private slots:
