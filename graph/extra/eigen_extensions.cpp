@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int32_t kFloatElementSize = 4;
 constexpr std::size_t kHeaderBytes = 12;
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 
 std::uint32_t little_endian_u32(const unsigned char* bytes)
 {

@@ -43,6 +43,30 @@ TEST(Deserialize, ReadsValuesColumnByColumn)
     EXPECT_EQ(m, (MatrixXf{{1, 3, 5}, {2, 4, 6}}));
 }
 
+TEST(Deserialize, ReadsMatricesLargerThanOneReadChunk)
+{
+    const Eigen::Index rows = 300, cols = 200;  // 240,000 bytes of values
+    std::vector<float> values(static_cast<std::size_t>(rows * cols));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(i) * 0.5f;
+    std::istringstream in(matrix_file(4, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols), values));
+    MatrixXf m;
+    ASSERT_TRUE(eigen_extensions::deserialize(in, m));
+    ASSERT_EQ(m.rows(), rows);
+    ASSERT_EQ(m.cols(), cols);
+    EXPECT_EQ(m(0, 0), 0.0f);
+    EXPECT_EQ(m(1, 0), 0.5f);
+    EXPECT_EQ(m(0, 1), static_cast<float>(rows) * 0.5f);
+    EXPECT_EQ(m(rows - 1, cols - 1), static_cast<float>(rows * cols - 1) * 0.5f);
+
+    // The same file one byte short is refused.
+    std::string cut = matrix_file(4, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols), values);
+    cut.pop_back();
+    std::istringstream short_in(cut);
+    EXPECT_FALSE(eigen_extensions::deserialize(short_in, m));
+    EXPECT_EQ(m.size(), 0);
+}
+
 TEST(Deserialize, ReadsEmptyShapesAndStopsAfterTheValues)
 {
     std::istringstream in(matrix_file(4, 0, 5, {}) + matrix_file(4, 1, 1, {7}) + "trailer");
