@@ -13,19 +13,21 @@ namespace {
 constexpr int kMaxSweeps = 100;
 constexpr double kRelativeThreshold = 1e-6;
 
-// sqrt(a² + b²) without overflow or destructive underflow of the squares.
+// sqrt(a² + b²) without overflow or destructive underflow of the squares, as the numeric kit
+// computes it: the ratio and its square in float, the root and the product in double, the
+// result rounded to float.
 float hypotenuse(float a, float b)
 {
     const float abs_a = std::fabs(a);
     const float abs_b = std::fabs(b);
     if (abs_a > abs_b) {
         const float ratio = abs_b / abs_a;
-        return abs_a * std::sqrt(1.0f + ratio * ratio);
+        return static_cast<float>(abs_a * std::sqrt(1.0 + static_cast<double>(ratio * ratio)));
     }
     if (abs_b == 0.0f)
         return 0.0f;
     const float ratio = abs_a / abs_b;
-    return abs_b * std::sqrt(1.0f + ratio * ratio);
+    return static_cast<float>(abs_b * std::sqrt(1.0 + static_cast<double>(ratio * ratio)));
 }
 
 // |magnitude| carrying the sign of sign_source (positive for zero).
