@@ -64,7 +64,11 @@ float **matrix(long row_low, long row_high, long column_low, long column_high)
     const long rows = range_count(row_low, row_high);
     const long columns = range_count(column_low, column_high);
 
-    auto *pointer_block = static_cast<float **>(allocate(rows < 0 ? -1 : rows + 1, sizeof(float *)));
+    // One slot more than there are rows; a row count at the very top of long has no room for it.
+    long slots = -1;
+    if (rows >= 0 && __builtin_add_overflow(rows, 1L, &slots))
+        slots = -1;
+    auto *pointer_block = static_cast<float **>(allocate(slots, sizeof(float *)));
     if (pointer_block == nullptr)
         nrerror("allocation failure 1 in matrix()");
 

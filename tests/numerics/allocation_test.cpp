@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -59,6 +60,9 @@ TEST(NrKitDeathTest, AllocationFailureEndsTheProcess)
     EXPECT_EXIT(vector(0, kHuge), testing::ExitedWithCode(1), "allocation failure in vector\\(\\)");
     EXPECT_EXIT(vector(5, 2), testing::ExitedWithCode(1), "allocation failure in vector\\(\\)");
     EXPECT_EXIT(matrix(0, kHuge, 1, 2), testing::ExitedWithCode(1), "allocation failure 1 in matrix\\(\\)");
+    // As many rows as a long can count leave no room for the row block's extra slot.
+    EXPECT_EXIT(matrix(0, std::numeric_limits<long>::max() - 1, 1, 2), testing::ExitedWithCode(1),
+                "allocation failure 1 in matrix\\(\\)");
     EXPECT_EXIT(matrix(1, 2, 0, kHuge), testing::ExitedWithCode(1), "allocation failure 2 in matrix\\(\\)");
 }
 
