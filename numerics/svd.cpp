@@ -54,16 +54,13 @@ void rotate_columns(float **x, int rows, int p, int q, float c, float s)
     }
 }
 
-struct Bidiagonal {
-    float *superdiagonal;  // e[1 ... n], e[1] = 0; the diagonal goes into w
-    float norm;            // max over i of |w[i]| + |e[i]|, the scale for negligibility tests
-};
-
-// Householder reduction of a to upper bidiagonal form. The reflectors stay in a: the column
-// reflector of step i below the diagonal (column i, rows i ... m), the row reflector to the right
-// of it (row i, columns i+1 ... n). Returns in g_last the last row reflector's pivot, which seeds
-// the accumulation of the right-hand transformations.
-Bidiagonal reduce_to_bidiagonal(float **a, int m, int n, float *w, float *e, float &g_last)
+// Householder reduction of a to upper bidiagonal form: the diagonal goes into w, the
+// superdiagonal into e[1 ... n] (e[1] = 0). The reflectors stay in a: the column reflector of
+// step i below the diagonal (column i, rows i ... m), the row reflector to the right of it
+// (row i, columns i+1 ... n). Returns the norm max over i of |w[i]| + |e[i]|, the scale for the
+// negligibility tests, and in g_last the last row reflector's pivot, which seeds the
+// accumulation of the right-hand transformations.
+float reduce_to_bidiagonal(float **a, int m, int n, float *w, float *e, float &g_last)
 {
     float g = 0.0f;
     float scale = 0.0f;
@@ -134,7 +131,7 @@ Bidiagonal reduce_to_bidiagonal(float **a, int m, int n, float *w, float *e, flo
         norm = std::max(norm, std::fabs(w[i]) + std::fabs(e[i]));
     }
     g_last = g;
-    return {e, norm};
+    return norm;
 }
 
 // Builds V in v from the row reflectors stored in a, last to first.
@@ -315,10 +312,10 @@ void svdcmp(float **a, int m, int n, float *w, float **v)
 
     float *e = vector(1, n);
     float g_last = 0.0f;
-    const Bidiagonal bidiagonal = reduce_to_bidiagonal(a, m, n, w, e, g_last);
+    const float norm = reduce_to_bidiagonal(a, m, n, w, e, g_last);
     accumulate_right(a, n, e, g_last, v);
     accumulate_left(a, m, n, w);
-    diagonalise(a, m, n, w, e, v, bidiagonal.norm);
+    diagonalise(a, m, n, w, e, v, norm);
     free_vector(e, 1, n);
 }
 
@@ -337,7 +334,7 @@ bool getInverseMatrixUsingSVD(float **A, float **Ainv, int n)
     copy_matrix(A, u, n, n, 2);
     svdcmp(u, n, n, w, v);
 
-    if (n > 0 && NoConvergenceInSVD)
+    if (NoConvergenceInSVD)
         for (int j = 1; j <= n; ++j)
             w[j] = std::fabs(w[j]);
 
