@@ -4,6 +4,7 @@
 #include "host_core.h"
 #include "host_files.h"
 #include "plexum_plugin.h"
+#include "registry.h"
 #include "sample_workspace.h"
 #include "stats.h"
 #include "subject.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -376,6 +379,28 @@ TEST_F(Loading, WithoutAVmrTheHostShowsAMessage)
                            "window is selected."}));
 }
 
+TEST_F(Loading, VoiCountFollowsTheSelectionOrAsksTheHost)
+{
+    const standin::SampleSubject& sample = truth->subjects.front();
+    ASSERT_GE(sample.voiNames.size(), 3);
+    auto subject = sampleSubject(sample);
+    ConnectivityConfiguration configuration;
+    configuration.seedVois = {2, 0, 1};
+    subject->setConnectivityConfiguration(configuration);
+    {
+        HostFunctionSwap<zv_access::zvLoadVOIs_fn> noLoad(zv_access::zvLoadVOIs,
+                                                          [](const char*) -> int { ADD_FAILURE(); return 0; });
+        EXPECT_EQ(subject->numberOfVois(false), 3);
+    }
+    EXPECT_EQ(subject->numberOfVois(true), sample.voiNames.size());
+
+    // Without a selection the host is asked and the names are stored anew.
+    subject->setConnectivityConfiguration(ConnectivityConfiguration());
+    subject->setVOIsNames({});
+    EXPECT_EQ(subject->numberOfVois(false), sample.voiNames.size());
+    EXPECT_EQ(subject->voisNames(false).size(), sample.voiNames.size());
+}
+
 TEST_F(Loading, VoiCountWithoutPathAsksNothing)
 {
     Subject subject;
@@ -414,6 +439,117 @@ TEST_F(Loading, ListsOpenVmrsAndLeavesTheLastCurrent)
     EXPECT_EQ(vmrs.value(first), QFileInfo(truth->subjects[0].vmrPath).fileName());
     EXPECT_EQ(vmrs.value(second), QFileInfo(truth->subjects[1].vmrPath).fileName());
     EXPECT_EQ(Host::instance().currentDocumentId(), second);
+}
+
+// Collects the debug lines written while it lives, with verbose logging set as asked.
+class DebugLines {
+public:
+    explicit DebugLines(bool verbose)
+    {
+        Registry::instance().verbose_logging = verbose;
+        collected = &lines;
+        previous = qInstallMessageHandler(&DebugLines::collect);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous);
+        collected = nullptr;
+        Registry::instance().verbose_logging = false;
+    }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+
+    int countStartingWith(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& line : lines)
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+
+    QStringList lines;
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtDebugMsg && collected != nullptr)
+            collected->append(text);
+    }
+    static QStringList* collected;
+    QtMessageHandler previous = nullptr;
+};
+
+QStringList* DebugLines::collected = nullptr;
+
+TEST_F(Loading, VerboseLoadingOnlyAddsDebugLines)
+{
+    const standin::SampleSubject& sample = truth->subjects.front();
+    auto plain = sampleSubject(sample);
+    {
+        const DebugLines debug(true);
+        ASSERT_TRUE(plugin.loadSubject(plain.get()));
+        EXPECT_FALSE(debug.lines.contains(QStringLiteral("Accessing voxels...")));
+        EXPECT_EQ(debug.countStartingWith(QStringLiteral("voi name = ")), 0);
+    }
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        auto subject = sampleSubject(sample);
+        const DebugLines debug(verbose);
+        ASSERT_TRUE(plugin.loadSubject_withVerboseLogging(subject.get()));
+        ASSERT_EQ(subject->timeSeries.size(), plain->timeSeries.size());
+        for (std::size_t v = 0; v < plain->timeSeries.size(); ++v)
+            EXPECT_EQ(subject->timeSeries[v], plain->timeSeries[v]) << "VOI " << v;
+        EXPECT_EQ(subject->emptyVois, plain->emptyVois);
+
+        // Written whatever the setting, after two empty lines.
+        const int accessing = debug.lines.indexOf(QStringLiteral("Accessing voxels..."));
+        ASSERT_GE(accessing, 2);
+        EXPECT_TRUE(debug.lines[accessing - 1].isEmpty());
+        EXPECT_TRUE(debug.lines[accessing - 2].isEmpty());
+
+        const int vois = verbose ? sample.voiNames.size() : 0;
+        EXPECT_EQ(debug.countStartingWith(QStringLiteral("voi name = ")), vois);
+        EXPECT_EQ(debug.countStartingWith(QStringLiteral("voxels = ")), vois);
+        EXPECT_EQ(debug.countStartingWith(QStringLiteral("volumes = ")), vois);
+        EXPECT_EQ(debug.countStartingWith(QStringLiteral("Found empty VOI...")),
+                  verbose ? int(sample.emptyVois.size()) : 0);
+        if (verbose)
+            EXPECT_TRUE(debug.lines.filter(QStringLiteral("voi name = ")).first().contains(sample.voiNames.first()));
+    }
+}
+
+TEST_F(Loading, ProtocolDebugLines)
+{
+    const standin::SampleSubject* linked = nullptr;
+    for (const standin::SampleSubject& s : truth->subjects)
+        if (s.protocolLinked)
+            linked = &s;
+    ASSERT_NE(linked, nullptr);
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        Host::instance().reset();
+        auto subject = sampleSubject(*linked);
+        const DebugLines debug(verbose);
+        ASSERT_TRUE(subject->checkAndLinkProto());
+        // The linked protocol's name, whatever the setting.
+        EXPECT_TRUE(debug.lines.contains(QStringLiteral("Linked proto file: ") + subject->prt()));
+
+        // With verbose logging, the onset table: onset, tab, condition index, by ascending onset.
+        std::map<int, int> printed;
+        std::vector<int> order;
+        for (const QString& line : debug.lines) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            if (parts.size() != 2)
+                continue;
+            order.push_back(parts[0].trimmed().toInt());
+            printed[order.back()] = parts[1].trimmed().toInt();
+        }
+        const std::map<int, int> expected = subject->protocol().onsetToCondition;
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(printed, (verbose ? expected : std::map<int, int>()));
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        EXPECT_EQ(order.size(), printed.size());
+    }
 }
 
 // A host that fails in ways the stand-in host never does on its own.
