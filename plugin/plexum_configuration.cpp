@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QPushButton>
 
+#include <initializer_list>
+
 #include "registry.h"
 #include "subject.h"
 #include "subjects_model.h"
@@ -98,13 +100,12 @@ void Plexum::setVOIsList()
 
 void Plexum::forceDisableFutureFunctionality()
 {
-    for (QWidget* widget : {static_cast<QWidget*>(ui->rbtn_Covariance),
-                            static_cast<QWidget*>(ui->rbtn_Tangent),
-                            static_cast<QWidget*>(ui->rdBtn_Dynamic),
-                            static_cast<QWidget*>(ui->btn_ConfigureDynamic),
-                            static_cast<QWidget*>(ui->rbtn_VoxelToVoxel),
-                            static_cast<QWidget*>(ui->cbox_ConfigureVOI),
-                            static_cast<QWidget*>(ui->btn_Compute)})
+    // The modes that are not finished, and Compute until a profile is chosen or VOIs are picked.
+    const std::initializer_list<QWidget*> disabled = {
+        ui->rbtn_Covariance,      ui->rbtn_Tangent,      ui->rdBtn_Dynamic,
+        ui->btn_ConfigureDynamic, ui->rbtn_VoxelToVoxel, ui->cbox_ConfigureVOI,
+        ui->btn_Compute};
+    for (QWidget* widget : disabled)
         widget->setEnabled(false);
     ui->btn_ConfigureVOIs->setEnabled(true);
 }
