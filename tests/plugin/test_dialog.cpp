@@ -2,7 +2,7 @@
 // interface, and its dialog is driven through its widgets, files being chosen in the real file
 // dialog. The test functions run in order on one dialog, each continuing the previous one's
 // state: subjects are added and completed, profiles configured, seeds picked, a subject
-// estimated and another removed.
+// estimated, another removed and one renamed.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -160,6 +160,7 @@ private slots:
     void voiPickerKeepsSelectionAtTen();
     void estimatedSubjectCannotBeRemoved();
     void removeSelectedRenumbersLaterRows();
+    void renamedProfileFollowsItsSubject();
     void savesTabImages();
 
 private:
@@ -270,7 +271,9 @@ void DialogTest::addSubjectRow()
 void DialogTest::startsWithFormStateAndKeepsOnTop()
 {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Plexara Plugin"));
+    // The stay-on-top hint replaced the dialog's own flags: a plain window, no dialog type.
     QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog->windowType(), Qt::Window);
     QVERIFY(table->isColumnHidden(PrtColumn));
     QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
     QCOMPARE(find<QLabel>("lbl_SubjectsCounter")->text(), QStringLiteral("0"));
@@ -512,18 +515,20 @@ void DialogTest::voiPickerKeepsSelectionAtTen()
             for (int i = 0; i < 10; ++i)
                 picker.clickEntry(i);
             seen.push_back(picker.state());                         // 1: ten, selection off
-            picker.clickEntry(10);
-            seen.push_back(picker.state());                         // 2: switched back on
-            picker.clickEntry(10);
-            seen.push_back(picker.state());                         // 3: eleven
-            picker.clickButton(QStringLiteral("Select None"));
-            seen.push_back(picker.state());                         // 4: none
             picker.clickButton(QStringLiteral("Select All"));
-            seen.push_back(picker.state());                         // 5: all twelve
+            seen.push_back(picker.state());                         // 2: still ten
+            picker.clickEntry(10);
+            seen.push_back(picker.state());                         // 3: switched back on
+            picker.clickEntry(10);
+            seen.push_back(picker.state());                         // 4: eleven
+            picker.clickButton(QStringLiteral("Select None"));
+            seen.push_back(picker.state());                         // 5: none
+            picker.clickButton(QStringLiteral("Select All"));
+            seen.push_back(picker.state());                         // 6: all twelve
             picker.clickButton(QStringLiteral("Select None"));
             for (int i : {5, 1, 7})
                 picker.clickEntry(i);
-            seen.push_back(picker.state());                         // 6: three, in order
+            seen.push_back(picker.state());                         // 7: three, in order
             picker.ok();
         });
         configure->click();
@@ -535,9 +540,9 @@ void DialogTest::voiPickerKeepsSelectionAtTen()
     using Mode = QAbstractItemView::SelectionMode;
     const std::vector<PickerState> expected = {
         {0, false, Mode::MultiSelection, {}},  {10, true, Mode::NoSelection, {}},
-        {10, true, Mode::MultiSelection, {}},  {11, false, Mode::NoSelection, {}},
-        {0, false, Mode::MultiSelection, {}},  {12, false, Mode::NoSelection, {}},
-        {3, true, Mode::MultiSelection, {}},
+        {10, true, Mode::NoSelection, {}},     {10, true, Mode::MultiSelection, {}},
+        {11, false, Mode::NoSelection, {}},    {0, false, Mode::MultiSelection, {}},
+        {12, false, Mode::NoSelection, {}},    {3, true, Mode::MultiSelection, {}},
     };
     QCOMPARE(int(seen.size()), int(expected.size()));
     for (std::size_t i = 0; i < seen.size(); ++i)
@@ -654,7 +659,37 @@ void DialogTest::removeSelectedRenumbersLaterRows()
     clickRowButton(3, VoiColumn, {chooseFile(truth.subjects[1].voiPath)}, 1);
     QCOMPARE(profiles->count(), 5);
     QCOMPARE(profiles->itemData(4, Qt::UserRole).toInt(), 3);
+}
 
+void DialogTest::renamedProfileFollowsItsSubject()
+{
+    const standin::SampleSubject& second = truth.subjects[1];
+    auto* profiles = find<QComboBox>("cBox_connectivityProfile");
+    auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    QAbstractItemModel* subjects = table->model();
+
+    // Names count the subjects, which fell with the removal: the new row 4 repeats row 3's.
+    addSubjectRow();
+    addSubjectRow();
+    QCOMPARE(subjects->index(3, 0).data().toString(), QStringLiteral("Subject 5"));
+    QCOMPARE(subjects->index(4, 0).data().toString(), QStringLiteral("Subject 5"));
+
+    // Row 5 becomes a profile before row 4, both completed by their protocol.
+    useProtocol->setChecked(true);
+    for (int row : {4, 5}) {
+        clickRowButton(row, VtcColumn, {chooseFile(second.vtcPath)}, 1);
+        clickRowButton(row, VoiColumn, {chooseFile(second.voiPath)}, 1);
+    }
+    clickRowButton(5, PrtColumn, {chooseFile(second.prtPath)}, 1);
+    clickRowButton(4, PrtColumn, {chooseFile(second.prtPath)}, 1);
+    useProtocol->setChecked(false);
+    QCOMPARE(itemRows(profiles).mid(5), (QList<int>{5, 4}));
+
+    // Its name stays editable; the rename reaches its own profile entry.
+    const QModelIndex name = subjects->index(5, 0);
+    QVERIFY(subjects->flags(name) & Qt::ItemIsEditable);
+    QVERIFY(subjects->setData(name, QStringLiteral("Patient 6"), Qt::EditRole));
+    QCOMPARE(itemTexts(profiles).mid(5), (QStringList{"Patient 6", "Subject 5"}));
 }
 
 void DialogTest::savesTabImages()
