@@ -32,11 +32,6 @@ ConnectivityMeasure measureFor(ConnectivityType type);
 struct VolumeBlock {
     Eigen::Index firstColumn = 0;
     Eigen::Index columns = 0;
-
-    bool operator==(const VolumeBlock& other) const
-    {
-        return firstColumn == other.firstColumn && columns == other.columns;
-    }
 };
 
 // The measure of every block of onsetBlocks(protocol, volumes of timeSeries), in that order.
