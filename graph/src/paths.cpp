@@ -118,7 +118,11 @@ Eigen::ArrayXf local_efficiency(const Eigen::MatrixXf& matrix)
         const Eigen::MatrixXf rooted =
             make_symmetric(paths.unaryExpr([](float x) { return detail::single_cube_root(x); }), false);
 
-        const float numerator = w.dot(rooted * w);
+        // Each term is w(a) * w(b) * Q(a, b), summed in float row by row.
+        float numerator = 0.0f;
+        for (Eigen::Index a = 0; a < c; ++a)
+            for (Eigen::Index b = 0; b < c; ++b)
+                numerator += w(a) * w(b) * rooted(a, b);
         std::cout << "Numerator \t" << numerator << std::endl;
         const auto s = static_cast<double>(links);
         const auto denominator = static_cast<float>(s * s - s - 2.0);

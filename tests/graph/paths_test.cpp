@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,43 @@ TEST(LocalEfficiency, IsFiniteAndScalesWithTheWeightsOnRandomGraphs)
         ArrayXf scaled_result;
         stdout_of([&] { scaled_result = tarvik::local_efficiency(scaled); });
         EXPECT_TRUE(scaled_result.isApprox(8.0f * result, 1e-4f)) << "n=" << n;
+    }
+}
+
+// The numerator is the float sum of the terms w(a) * w(b) * Q(a, b), row by row; regrouping
+// the products (for instance as w . (Q w)) changes the last bits and, now and then, the print.
+TEST(LocalEfficiency, SumsTheNumeratorTermByTerm)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        if (n < 2)
+            continue;
+        const MatrixXf m = random_connectivity(n, 500u + static_cast<unsigned>(n));
+        ArrayXf result;
+        stdout_of([&] { result = tarvik::local_efficiency(m); });
+        ASSERT_EQ(result.size(), n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            // Zero diagonal, every other weight positive: the neighbours are all other nodes.
+            std::vector<Eigen::Index> others;
+            for (Eigen::Index k = 0; k < n; ++k)
+                if (k != i)
+                    others.push_back(k);
+            const auto c = static_cast<Eigen::Index>(others.size());
+            MatrixXf paths;
+            stdout_of([&] { paths = tarvik::shortest_paths(m(others, others), true); });
+            MatrixXf q = paths.unaryExpr([](float x) { return std::pow(x, 0.33333334f); });
+            q = q.selfadjointView<Eigen::Upper>();
+            q.diagonal().setZero();
+            float numerator = 0.0f;
+            for (Eigen::Index a = 0; a < c; ++a)
+                for (Eigen::Index b = 0; b < c; ++b) {
+                    const float wa = std::pow(m(i, others[a]), 0.33333334f) + std::pow(m(others[a], i), 0.33333334f);
+                    const float wb = std::pow(m(i, others[b]), 0.33333334f) + std::pow(m(others[b], i), 0.33333334f);
+                    numerator += wa * wb * q(a, b);
+                }
+            const double s = 2.0 * static_cast<double>(n);
+            const auto denominator = static_cast<float>(s * s - s - 2.0);
+            EXPECT_EQ(result(i), numerator * 0.5f / denominator) << "n=" << n << " node " << i;
+        }
     }
 }
 
