@@ -76,6 +76,22 @@ void logLoadingLine(const QString& name)
 
 bool verbose() { return Registry::instance().plugin_verbose_logging(); }
 
+// Links the subject's VTC to the current VMR and reads its header into the subject.
+bool linkVTCAndReadHeader(Subject* subject)
+{
+    const QByteArray vtcPath = subject->vtc().toUtf8();
+    if (host(zv_access::zvLinkVTCToCurrentVMR, vtcPath.constData(), 1) == 0) {
+        hostLog("Plugin> Failed to load VTC file. Please retry.");
+        return false;
+    }
+    if (host(zv_access::zvGetHeaderOfVTCOfCurrentVMR, subject->vtcHeader.data()) == 0) {
+        hostLog("Plugin> Trouble with VTC file. Please retry.");
+        return false;
+    }
+    subject->vtcHeader.back() = 0;  // the linked protocol name always ends in the record
+    return true;
+}
+
 // Makes the subject's VMR current and links its VTC, VOI file and header records.
 bool linkSubjectFiles(Subject* subject)
 {
@@ -87,16 +103,8 @@ bool linkSubjectFiles(Subject* subject)
              "window is selected.");
         return false;
     }
-    const QByteArray vtcPath = subject->vtc().toUtf8();
-    if (host(zv_access::zvLinkVTCToCurrentVMR, vtcPath.constData(), 1) == 0) {
-        hostLog("Plugin> Failed to load VTC file. Please retry.");
+    if (!linkVTCAndReadHeader(subject))
         return false;
-    }
-    if (host(zv_access::zvGetHeaderOfVTCOfCurrentVMR, subject->vtcHeader.data()) == 0) {
-        hostLog("Plugin> Trouble with VTC file. Please retry.");
-        return false;
-    }
-    subject->vtcHeader.back() = 0;  // the linked protocol name always ends in the record
     const QByteArray voiPath = subject->voi().toUtf8();
     if (host(zv_access::zvLoadVOIs, voiPath.constData()) == 0) {
         hostLog("Plugin> Could not load VOI file. Please retry.");
@@ -290,16 +298,8 @@ bool Plexum_Plugin::parseLinkedPRT(Subject* subject)
 {
     if (subject == nullptr)
         return false;
-    const QByteArray vtcPath = subject->vtc().toUtf8();
-    if (host(zv_access::zvLinkVTCToCurrentVMR, vtcPath.constData(), 1) == 0) {
-        hostLog("Plugin> Failed to load VTC file. Please retry.");
+    if (!linkVTCAndReadHeader(subject))
         return false;
-    }
-    if (host(zv_access::zvGetHeaderOfVTCOfCurrentVMR, subject->vtcHeader.data()) == 0) {
-        hostLog("Plugin> Trouble with VTC file. Please retry.");
-        return false;
-    }
-    subject->vtcHeader.back() = 0;
     if (readInt(subject->vtcHeader.data(), zv::vtc_header::kLinkedProtocols) == 0)
         return false;
     if (host(zv_access::zvGetProtocol, subject->protocolRecord.data()) == 0) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -75,16 +74,3 @@ TEST(FakeHost, PluginStartsOnlyWithEveryFunctionItCalls)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The main dialog reads the settings file under the home folder: keep that empty.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toLocal8Bit());
-
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,8 +2,6 @@
 // exports the stand-in host's zv functions.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include "host_core.h"
 #include "plexum_plugin.h"
@@ -75,17 +73,3 @@ TEST(PluginObject, LogsThroughTheHost)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toLocal8Bit());
-
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    standin::Host::instance().reset();
-    return result;
-}

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -277,18 +276,3 @@ TEST_F(PluginStartUp, TheDialogGoesWithThePluginObject)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Each main dialog reads the settings file under the home folder: keep that empty.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toLocal8Bit());
-
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    standin::Host::instance().reset();
-    return result;
-}
