@@ -699,6 +699,7 @@ void DialogTest::savesTabImages()
                            "dialog_tab_group.png"};
     for (int i = 0; i < 3; ++i) {
         tabs->setCurrentIndex(i);
+        QTest::qWait(50);  // let the table lay out its row widgets after the last column change
         const QString path = QDir::current().filePath(QString::fromLatin1(files[i]));
         QVERIFY2(dialog->grab().save(path), qPrintable(path));
     }
