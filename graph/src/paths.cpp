@@ -2,6 +2,7 @@
 #include <tarvik/paths.h>
 
 #include "internal.h"
+#include "matrix_print.h"
 
 #include <boost/graph/floyd_warshall_shortest.hpp>
 
@@ -65,7 +66,8 @@ Eigen::MatrixXf shortest_paths(const Eigen::MatrixXf& matrix, bool invert)
     }
     result.diagonal().setOnes();
 
-    std::cout << result << std::endl;
+    detail::print_matrix(std::cout, result);
+    std::cout << std::endl;
     return result;
 }
 
