@@ -41,8 +41,9 @@ TARVIK_EXPORT Eigen::ArrayXf nodal_global_efficiency(const Eigen::MatrixXf& matr
 // Per node it prints to standard output the neighbourhood's inverse path matrix (an empty line
 // for no neighbours), then "Numerator \t<value>" and "Denumerator \t<value>" lines.
 // Degenerate: a non-square matrix gives an empty array and prints nothing. A node without
-// neighbours gets NaN (0 / 0). A node whose neighbourhood holds a negative weight between two
-// neighbours or on a neighbour's diagonal has no defined value: it gets NaN and prints nothing.
+// neighbours gets NaN (0 / 0). A node with a negative weight matrix(a, b), a <= b, between two
+// of its neighbours (a negative cycle for the neighbourhood's shortest paths) has no defined
+// value: it gets NaN and prints nothing.
 // Cost: O(n * c^3), c the largest neighbourhood size (O(n^4) for a dense matrix).
 TARVIK_EXPORT Eigen::ArrayXf local_efficiency(const Eigen::MatrixXf& matrix);
 
