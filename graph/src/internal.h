@@ -7,13 +7,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tarvik::detail {
 
-// Sizes are compared as 32-bit signed integers throughout the library.
+// Sizes are 32-bit signed integers throughout the library. A count beyond that range would
+// compare equal to another on its low 32 bits alone (2^32 x 0 as "0 x 0"), and the square
+// functions would index past the shorter side: such a matrix is not taken as square.
 inline bool is_square(const Eigen::MatrixXf& matrix)
 {
-    return static_cast<std::int32_t>(matrix.rows()) == static_cast<std::int32_t>(matrix.cols());
+    return matrix.rows() == matrix.cols() && matrix.rows() <= std::numeric_limits<std::int32_t>::max();
 }
 
 inline float single_cube_root(float x)

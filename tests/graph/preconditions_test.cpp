@@ -74,6 +74,40 @@ TEST(OutOfContractInput, IsRejectedWithAnEmptyOrNaNResultAndNoPrint)
     }
 }
 
+// 2^32 x 0 holds no entry but has the counts of "0 x 0" on 32 bits; the square functions must
+// not take it as square and then index past its missing columns.
+TEST(OutOfContractInput, CountsBeyond32BitsAreNotSquare)
+{
+    const MatrixXf wrapped(Eigen::Index{1} << 32, 0);
+    const Case cases[] = {
+        {"shortest_paths", [&] { return tarvik::shortest_paths(wrapped, true).size() == 0; }},
+        {"local_efficiency", [&] { return tarvik::local_efficiency(wrapped).size() == 0; }},
+        {"nodal_global_efficiency", [&] { return tarvik::nodal_global_efficiency(wrapped).size() == 0; }},
+        {"filter_percentage_matrix, unchanged",
+         [&] { return tarvik::filter_percentage_matrix(wrapped, 1.0f, false).rows() == wrapped.rows(); }},
+        {"make_symmetric", [&] { return tarvik::make_symmetric(wrapped, true).rows() == 0; }},
+        {"adjacency_binary_matrix", [&] { return tarvik::adjacency_binary_matrix(wrapped, true).rows() == 0; }},
+        {"laplacian", [&] { return tarvik::laplacian(wrapped, true).rows() == 0; }},
+        {"clustering_coeff", [&] { return tarvik::clustering_coeff(wrapped).size() == 0; }},
+        {"eigenvector_centrality", [&] { return tarvik::eigenvector_centrality(wrapped).size() == 0; }},
+        {"minimum_spanning_tree",
+         [&] { return tarvik::mst::minimum_spanning_tree(wrapped, false, true).first.rows() == 0; }},
+        {"mds", [&] { return tarvik::mds(wrapped, 0).rows() == 0; }},
+        {"spectral_euclidean",
+         [&] {
+             MatrixXf a = wrapped, b;
+             return nan(tarvik::distances::spectral_euclidean(a, b, 0));
+         }},
+        {"spectral_k_euclidean", [&] { return nan(tarvik::distances::spectral_k_euclidean(wrapped, MatrixXf(), 0)); }},
+    };
+    for (const Case& c : cases) {
+        bool rejected = false;
+        const std::string printed = stdout_of([&] { rejected = c.rejected(); });
+        EXPECT_TRUE(rejected) << c.what;
+        EXPECT_EQ(printed, "") << c.what;
+    }
+}
+
 TEST(EmptyMatrices, GiveEmptyResults)
 {
     const MatrixXf none;

@@ -5,7 +5,8 @@
 // column i, and entry (i, j) is the weight between nodes i and j. Functions that read one
 // triangle read the upper one (row < column). Arguments are taken by constant reference and
 // every result is a new value owned by the caller; treatment() alone works in place. Row and
-// column counts are compared as 32-bit signed integers. No function throws an exception of
+// column counts are compared as 32-bit signed integers; a matrix with a count beyond that range
+// is never taken as square. No function throws an exception of
 // its own; a function either checks its input and answers with an empty or neutral result,
 // or documents a precondition.
 
