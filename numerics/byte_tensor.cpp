@@ -6,19 +6,6 @@
 
 namespace {
 
-// Element count of low ... high: 0 for high = low - 1, -1 when it cannot be allocated.
-std::int64_t range_count(std::int64_t low, std::int64_t high)
-{
-    const auto ulow = static_cast<std::uint64_t>(low);
-    const auto uhigh = static_cast<std::uint64_t>(high);
-    if (high < low)
-        return ulow - uhigh == 1 ? 0 : -1;
-    const std::uint64_t span = uhigh - ulow;
-    if (span >= static_cast<std::uint64_t>(PTRDIFF_MAX))
-        return -1;
-    return static_cast<std::int64_t>(span + 1);
-}
-
 // count · factor, or -1 when either is -1 or the product overflows.
 std::int64_t times(std::int64_t count, std::int64_t factor)
 {
@@ -49,9 +36,9 @@ Element *allocate_block(std::int64_t count, const char *message)
 unsigned char ***c3tensor(std::int64_t row_low, std::int64_t row_high, std::int64_t column_low,
                           std::int64_t column_high, std::int64_t depth_low, std::int64_t depth_high)
 {
-    const std::int64_t rows = range_count(row_low, row_high);
-    const std::int64_t columns = range_count(column_low, column_high);
-    const std::int64_t depth = range_count(depth_low, depth_high);
+    const std::int64_t rows = nr_range_count(row_low, row_high);
+    const std::int64_t columns = nr_range_count(column_low, column_high);
+    const std::int64_t depth = nr_range_count(depth_low, depth_high);
 
     auto **row_block = allocate_block<unsigned char **>(rows, "allocation failure 1 in c3tensor()");
     const std::int64_t cells = times(rows, columns);

@@ -6,20 +6,6 @@
 
 namespace {
 
-// Element count of the range low ... high: 0 for high = low - 1, -1 when the range cannot be
-// allocated (high < low - 1, or more elements than any allocation can hold).
-long range_count(long low, long high)
-{
-    const auto ulow = static_cast<std::uint64_t>(low);
-    const auto uhigh = static_cast<std::uint64_t>(high);
-    if (high < low)
-        return ulow - uhigh == 1 ? 0 : -1;
-    const std::uint64_t span = uhigh - ulow;
-    if (span >= static_cast<std::uint64_t>(PTRDIFF_MAX))
-        return -1;
-    return static_cast<long>(span + 1);
-}
-
 // Byte count of count elements of element_size bytes, or false when it cannot be allocated.
 bool byte_count(long count, std::size_t element_size, std::size_t &bytes)
 {
@@ -41,6 +27,18 @@ void *allocate(long count, std::size_t element_size)
 
 }  // namespace
 
+long nr_range_count(long low, long high)
+{
+    const auto ulow = static_cast<std::uint64_t>(low);
+    const auto uhigh = static_cast<std::uint64_t>(high);
+    if (high < low)
+        return ulow - uhigh == 1 ? 0 : -1;
+    const std::uint64_t span = uhigh - ulow;
+    if (span >= static_cast<std::uint64_t>(PTRDIFF_MAX))
+        return -1;
+    return static_cast<long>(span + 1);
+}
+
 extern "C" {
 
 void nrerror(const char *error_text)
@@ -51,7 +49,7 @@ void nrerror(const char *error_text)
 
 float *vector(long low, long high)
 {
-    auto *block = static_cast<float *>(allocate(range_count(low, high), sizeof(float)));
+    auto *block = static_cast<float *>(allocate(nr_range_count(low, high), sizeof(float)));
     if (block == nullptr)
         nrerror("allocation failure in vector()");
     return block - low;
@@ -61,8 +59,8 @@ float *vector(long low, long high)
 // address, so that free_matrix finds it even when there are no rows.
 float **matrix(long row_low, long row_high, long column_low, long column_high)
 {
-    const long rows = range_count(row_low, row_high);
-    const long columns = range_count(column_low, column_high);
+    const long rows = nr_range_count(row_low, row_high);
+    const long columns = nr_range_count(column_low, column_high);
 
     // One slot more than there are rows; a row count at the very top of long has no room for it.
     long slots = -1;

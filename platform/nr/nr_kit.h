@@ -15,6 +15,10 @@ extern "C" {
 // Writes error_text and a line feed to standard error and ends the process with exit status 1.
 [[noreturn]] void nrerror(const char *error_text);
 
+// Element count of the range low ... high: 0 for high = low - 1, -1 when the range cannot be
+// allocated (high < low - 1, or more elements than any allocation can hold).
+long nr_range_count(long low, long high);
+
 // Float vector v[low ... high], uninitialised. Cost: one allocation.
 float *vector(long low, long high);
 
