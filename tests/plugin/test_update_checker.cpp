@@ -131,22 +131,28 @@ TEST(CheckUpdate, ReportsTheAnnouncedVersion)
     }
 }
 
+// One check against host must report a failed fetch and no version.
+void expectFetchFails(const QString& host)
+{
+    CheckUpdate checker(nullptr);
+    checker.setManifestHost(host);
+    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
+    QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
+
+    checker.check();
+    waitForAnswer(checker);
+
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(versions.count(), 0);
+}
+
 TEST(CheckUpdate, HttpErrorsFailTheFetch)
 {
     for (int status : {404, 500, 403}) {
         SCOPED_TRACE(status);
         ManifestServer server(status, R"({"version":"9.9.9"})");
         ASSERT_TRUE(server.listening());
-        CheckUpdate checker(nullptr);
-        checker.setManifestHost(server.host());
-        QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
-        QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
-
-        checker.check();
-        waitForAnswer(checker);
-
-        EXPECT_EQ(failures.count(), 1);
-        EXPECT_EQ(versions.count(), 0);
+        expectFetchFails(server.host());
     }
 }
 
@@ -158,16 +164,7 @@ TEST(CheckUpdate, UnreachableHostFailsTheFetch)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    CheckUpdate checker(nullptr);
-    checker.setManifestHost(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
-    QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
-
-    checker.check();
-    waitForAnswer(checker);
-
-    EXPECT_EQ(failures.count(), 1);
-    EXPECT_EQ(versions.count(), 0);
+    expectFetchFails(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
 }
 
 TEST(CheckUpdate, EachCheckIsAnsweredOnce)
