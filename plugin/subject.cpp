@@ -79,6 +79,8 @@ void Subject::setHasComputedConnectivity(bool computed) { m_hasComputedConnectiv
 
 Subject::Protocol Subject::protocol() const { return m_protocol; }
 
+void Subject::setProtocol(const Protocol& protocol) { m_protocol = protocol; }
+
 bool Subject::valid() const
 {
     return !m_name.isEmpty() && !m_vtc.isEmpty() && !m_voi.isEmpty();

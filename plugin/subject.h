@@ -99,6 +99,8 @@ public:
     void setHasComputedConnectivity(bool computed);
 
     Protocol protocol() const;
+    // Replaces the protocol; loading reads it through the host instead.
+    void setProtocol(const Protocol& protocol);
 
     // Name, VTC path and VOI path are all set.
     bool valid() const;
