@@ -5,7 +5,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace standin {
@@ -268,18 +274,71 @@ bool expectEnd(LineCursor& cursor, QString* error)
     return true;
 }
 
+// What a path names when it is not a regular file, for the refusal.
+QString kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a plain file");
+}
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads a regular file whole. Opened without blocking, because opening a FIFO for reading
+// waits for a writer; anything but a regular file is then refused, and no more than the size
+// the file had when it was opened is read, so that neither a device nor a file that grows
+// meanwhile can make the read endless.
 bool readWholeFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-    if (file.size() > maxBytes)
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return fail(error, QStringLiteral("%1: cannot open: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return fail(error, QStringLiteral("%1: cannot open: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(status.st_mode))
+        return fail(error, QStringLiteral("%1: not a regular file (%2)").arg(path, kindOfFile(status.st_mode)));
+    const qint64 size = status.st_size;
+    if (size > maxBytes)
         return fail(error, QStringLiteral("%1: %2 bytes is larger than any valid file of this kind")
                                .arg(path)
-                               .arg(file.size()));
-    *bytes = file.readAll();
-    if (bytes->size() != file.size())
-        return fail(error, QStringLiteral("%1: read error: %2").arg(path, file.errorString()));
+                               .arg(size));
+    bytes->resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(file.get(), bytes->data() + done, std::size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(error, QStringLiteral("%1: read error: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (got == 0)
+            return fail(error, QStringLiteral("%1: read error: the file shrank from %2 to %3 bytes while it was read")
+                                   .arg(path)
+                                   .arg(size)
+                                   .arg(done));
+        done += got;
+    }
     return true;
 }
 

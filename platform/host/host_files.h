@@ -82,8 +82,9 @@ bool parseVtc(const QByteArray& bytes, VtcFile* out, QString* error);
 bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error);
 bool parseProtocol(const QByteArray& bytes, ProtocolFile* out, QString* error);
 
-// Readers: refuse files larger than any valid file of their kind before reading them, then parse.
-// The error names the file.
+// Readers: refuse anything but a regular file (a folder, FIFO or device) and files larger than
+// any valid file of their kind before reading them, read no more than the size the file had when
+// it was opened, then parse. The error names the file.
 bool readVmr(const QString& path, VmrFile* out, QString* error);
 bool readVtc(const QString& path, VtcFile* out, QString* error);
 bool readVois(const QString& path, VoiFile* out, QString* error);

@@ -3,9 +3,12 @@
 
 #include "host_files.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -252,6 +255,39 @@ TEST(HostFiles, ReadersNameTheFile)
     ProtocolFile protocol;
     EXPECT_FALSE(readProtocol(bad, &protocol, &error));
     EXPECT_EQ(error, bad + ": line 3: 'x' must be an integer from 0 to 1");
+}
+
+// Only regular files are read: a FIFO would block the reader (no writer ever comes), a device
+// such as /dev/zero never ends, a folder holds no data. Each is refused by every reader, at once.
+TEST(HostFiles, ReadersRefuseAnythingButARegularFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("pipe.vtc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    using Reader = std::function<bool(const QString&, QString*)>;
+    const Reader readers[] = {
+        [](const QString& p, QString* e) { VmrFile f; return readVmr(p, &f, e); },
+        [](const QString& p, QString* e) { VtcFile f; return readVtc(p, &f, e); },
+        [](const QString& p, QString* e) { VoiFile f; return readVois(p, &f, e); },
+        [](const QString& p, QString* e) { ProtocolFile f; return readProtocol(p, &f, e); },
+    };
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {
+        {fifo, "a FIFO"},
+        {QStringLiteral("/dev/zero"), "a device"},
+        {dir.path(), "a folder"},
+    };
+    for (const auto& c : cases) {
+        for (const Reader& read : readers) {
+            QString error;
+            EXPECT_FALSE(read(c.path, &error)) << c.kind;
+            EXPECT_EQ(error, QStringLiteral("%1: not a regular file (%2)").arg(c.path, QLatin1String(c.kind)));
+        }
+    }
 }
 
 }  // namespace
