@@ -1,10 +1,11 @@
 #include "connectivity_object.h"
 
-#include <QDebug>
 
 #include <set>
 
 #include <tarvik/tarvik.h>
+
+#include "connectivity_object_ui.h"
 
 ConnectivityObject::ConnectivityObject(QString name, QObject* parent)
     : QObject(parent), name(std::move(name))
@@ -73,8 +74,13 @@ std::string ConnectivityObject::describe() { return {}; }
 
 void ConnectivityObject::show()
 {
-    // The inspector window is not part of this build yet; results cannot be inspected.
-    qDebug().noquote() << QStringLiteral("No inspector available for %1").arg(name);
+    if (!inspector) {
+        auto* created = new ConnectivityObjectUI(this, nullptr);
+        created->setAttribute(Qt::WA_DeleteOnClose);
+        connect(created, SIGNAL(destroyed(QObject*)), this, SLOT(connectivityObjectUIDestroyed(QObject*)));
+        inspector = created;
+    }
+    inspector->show();
 }
 
 void ConnectivityObject::connectivityObjectUIDestroyed(QObject*)

@@ -54,8 +54,8 @@ public:
     QStringList ViewLabels();
     std::string describe();
 
-    // Opens the inspector, or shows the open one again. This build has no inspector window yet:
-    // it only writes a debug line.
+    // Opens the inspector (a top-level window that deletes itself when closed), or shows the
+    // open one again.
     void show();
 
 private slots:

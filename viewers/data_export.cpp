@@ -1,0 +1,97 @@
+#include "data_export.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <tarvik/tarvik.h>
+
+#include <algorithm>
+
+namespace data_export {
+
+namespace {
+const QString kSuffix = QStringLiteral(".csv");
+}
+
+QString baseName(const QString& chosen)
+{
+    QString base = chosen;
+    while (base.endsWith(kSuffix))
+        base.chop(kSuffix.size());
+    return base;
+}
+
+QString safeNamePart(const QString& name, int maxBytes)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        const bool refused = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
+        safe.append(refused ? QLatin1Char('_') : c);
+    }
+    while (safe.toUtf8().size() > maxBytes || (!safe.isEmpty() && QChar(safe.back()).isHighSurrogate()))
+        safe.chop(1);
+    return safe;
+}
+
+QStringList fileNames(const QString& base, const QStringList& parts)
+{
+    QStringList names;
+    QSet<QString> taken;
+    for (const QString& part : parts) {
+        const QString stem = base + QLatin1Char('_') + safeNamePart(part);
+        QString name = stem + kSuffix;
+        for (int copy = 2; taken.contains(name); ++copy)
+            name = stem + QLatin1Char('_') + QString::number(copy) + kSuffix;
+        taken.insert(name);
+        names << name;
+    }
+    return names;
+}
+
+QStringList timeSeriesParts(const QStringList& voiNames, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << (i < voiNames.size() ? voiNames.at(i) : QString::number(i + 1));
+    return parts;
+}
+
+QStringList blockParts(const QStringList& blockNames, int count)
+{
+    QStringList parts;
+    for (int k = 0; k < count; ++k)
+        parts << (k < blockNames.size() ? QStringLiteral("%1_%2").arg(k).arg(blockNames.at(k)) : QString::number(k));
+    return parts;
+}
+
+namespace {
+
+// The library's writer does not say whether it could write, so the file is opened here first,
+// and looked at afterwards.
+bool writeMatrix(const Eigen::MatrixXf& matrix, const QString& file)
+{
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    probe.close();
+    tarvik::to_csv(matrix, QFile::encodeName(file).toStdString());
+    return matrix.size() == 0 || QFileInfo(file).size() > 0;
+}
+
+}  // namespace
+
+QStringList writeAll(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files)
+{
+    QStringList unwritten;
+    const std::size_t count = std::min(matrices.size(), std::size_t(files.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString& file = files.at(int(i));
+        if (!writeMatrix(matrices[i], file))
+            unwritten << file;
+    }
+    return unwritten;
+}
+
+}  // namespace data_export
