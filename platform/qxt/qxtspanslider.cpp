@@ -150,38 +150,38 @@ QxtSpanSlider::Handle QxtSpanSlider::handleAt(const QPoint& pos, bool* tie) cons
     return toLower < toUpper ? Handle::Lower : Handle::Upper;
 }
 
-void QxtSpanSlider::beginDrag(Handle handle, const QPoint& pos)
+void QxtSpanSlider::beginDrag(Handle handle, int grabOffset)
 {
-    const QRect rect = handleRect(handle);
-    m_grabOffset = pickAxis(pos) - pickAxis(rect.topLeft());
     m_pressed = handle;
     m_active = handle;
+    m_grabOffset = grabOffset;
     update();
 }
 
 void QxtSpanSlider::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || minimum() == maximum() || m_pressed != Handle::None) {
+    if (event->button() != Qt::LeftButton || minimum() == maximum()) {
         event->ignore();
         return;
     }
     event->accept();
+    const int at = pickAxis(event->pos());
     bool tie = false;
     const Handle hit = handleAt(event->pos(), &tie);
     if (hit != Handle::None) {
-        beginDrag(hit, event->pos());
+        beginDrag(hit, at - pickAxis(handleRect(hit).topLeft()));
         m_pressUndecided = tie;
         return;
     }
     // A press on the groove brings the nearer handle there and holds it by its middle.
     const QRect anyHandle = handleRect(Handle::Lower);
     const int halfHandle = (orientation() == Qt::Horizontal ? anyHandle.width() : anyHandle.height()) / 2;
-    const qint64 value = valueAtPixel(pickAxis(event->pos()) - halfHandle);
+    const qint64 value = valueAtPixel(at - halfHandle);
     const bool lowerIsNearer = value <= m_lower || (value < m_upper && value - m_lower <= m_upper - value);
     const Handle nearer = lowerIsNearer ? Handle::Lower : Handle::Upper;
     setHandleValue(nearer, value);
-    beginDrag(nearer, event->pos());
-    m_grabOffset = halfHandle;
+    beginDrag(nearer, halfHandle);
+    m_pressUndecided = false;
 }
 
 void QxtSpanSlider::mouseMoveEvent(QMouseEvent* event)

@@ -53,7 +53,7 @@ private:
     Handle handleAt(const QPoint& pos, bool* tie) const;
     int pickAxis(const QPoint& pos) const;
     int valueAtPixel(int pixel) const;
-    void beginDrag(Handle handle, const QPoint& pos);
+    void beginDrag(Handle handle, int grabOffset);
     void dragTo(const QPoint& pos);
 
     void drawSpanHighlight(QPainter& painter) const;

@@ -274,9 +274,14 @@ void QxtSpanSliderTest::dragMovesOnlyThePressedHandle()
 
     mouse.press(start);
     QCOMPARE(spy.count(), 0);
-    mouse.moveTo(towards(lowerCentre, start, QLineF(lowerCentre, start).length() + 30));
+    const QPoint beyondStart = towards(lowerCentre, start, QLineF(lowerCentre, start).length() + 30);
+    mouse.moveTo(beyondStart);
     QCOMPARE(slider.lowerValue(), 250);
     QVERIFY2(slider.upperValue() > 750, qPrintable(QString::number(slider.upperValue())));
+    // The handle keeps the point where it was taken under the mouse.
+    QVERIFY2(QLineF(slider.upperHandleRect().center(), beyondStart).length() <= 1.5,
+             qPrintable(QStringLiteral("handle at %1, %2").arg(slider.upperHandleRect().center().x())
+                            .arg(slider.upperHandleRect().center().y())));
     mouse.moveTo(towards(start, lowerCentre, QLineF(start, lowerCentre).length() / 2));
     QCOMPARE(slider.lowerValue(), 250);
     QVERIFY2(slider.upperValue() > 250 && slider.upperValue() < 750,
