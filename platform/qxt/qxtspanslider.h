@@ -1,6 +1,12 @@
 // A horizontal or vertical slider with two handles that select a span [lower, upper] of its range.
 // The range, steps, orientation and tick marks are the QSlider ones; the slider's own single
-// value is not used. The widget keeps minimum() <= lowerValue() <= upperValue() <= maximum().
+// value is not used. The widget keeps minimum() <= lowerValue() <= upperValue() <= maximum():
+// a new slider spans its whole range, and a change of range clamps the span into the new one.
+//
+// Mouse: a press takes the handle under it (or, on the groove, brings the nearer handle there)
+// and dragging moves that handle up to the other one, never past it. Keys move the handle the
+// user took last: arrows by singleStep(), Page Up/Down by pageStep(), Home/End to the limits.
+// The wheel is left to the parent.
 #pragma once
 
 #include <QSlider>
