@@ -141,22 +141,32 @@ bool parseRow(const Line& line, int count, int low, int high, std::int32_t* out,
     return true;
 }
 
-bool isLatin1(const QString& text)
+// The first byte of a Latin-1 text that is a control character rather than a printable one
+// (tabs aside), or -1. Such a byte usually means the file was written in another encoding.
+int controlByte(const QByteArray& latin1)
 {
-    return QString::fromLatin1(text.toLatin1()) == text;
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || (byte >= 0x7f && byte <= 0x9f))
+            return byte;
+    }
+    return -1;
 }
 
-// A name for a record slot of `maxBytes` bytes in the given encoding.
+// A name for a record slot of `maxBytes` bytes. Latin-1 names take each byte as one character;
+// other names are UTF-8.
 bool parseName(const Line& line, const QByteArray& raw, bool latin1, int maxBytes, QString* name,
                QString* error)
 {
-    *name = QString::fromUtf8(raw);
+    *name = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
     if (name->isEmpty())
         return fail(error, lineError(line, QStringLiteral("a name is missing")));
-    if (latin1 && !isLatin1(*name))
-        return fail(error, lineError(line, QStringLiteral("the name must be Latin-1 text")));
-    const int bytes = latin1 ? name->toLatin1().size() : raw.size();
-    if (bytes > maxBytes)
+    const int control = latin1 ? controlByte(raw) : -1;
+    if (control >= 0)
+        return fail(error, lineError(line, QStringLiteral("the name holds the byte 0x%1, a control character "
+                                                          "in Latin-1, not a printable one")
+                                               .arg(control, 2, 16, QLatin1Char('0'))));
+    if (raw.size() > maxBytes)
         return fail(error, lineError(line, QStringLiteral("the name is longer than %1 bytes").arg(maxBytes)));
     return true;
 }
@@ -581,7 +591,7 @@ QByteArray formatVtc(const VtcFile& vtc)
     bytes += "resolution " + QByteArray::number(vtc.resolution) + '\n';
     bytes += vtc.dataType == VtcFile::kInt16 ? "type int16\n" : "type float32\n";
     if (!vtc.linkedProtocol.isEmpty())
-        bytes += "protocol " + vtc.linkedProtocol.toUtf8() + '\n';
+        bytes += "protocol " + vtc.linkedProtocol.toLatin1() + '\n';
     bytes += "data\n";
     const int header = bytes.size();
     if (vtc.dataType == VtcFile::kInt16) {
@@ -615,11 +625,11 @@ QByteArray formatVois(const VoiFile& vois)
 QByteArray formatProtocol(const ProtocolFile& protocol)
 {
     QByteArray bytes = QByteArray(kPrtMagic) + '\n';
-    bytes += "name " + protocol.name.toUtf8() + '\n';
+    bytes += "name " + protocol.name.toLatin1() + '\n';
     bytes += "timing " + QByteArray::number(protocol.timingMode) + '\n';
     bytes += "conditions " + QByteArray::number(int(protocol.conditions.size())) + '\n';
     for (const ProtocolCondition& condition : protocol.conditions) {
-        bytes += "condition " + QByteArray::number(int(condition.starts.size())) + ' ' + condition.name.toUtf8()
+        bytes += "condition " + QByteArray::number(int(condition.starts.size())) + ' ' + condition.name.toLatin1()
                  + '\n';
         for (std::size_t i = 0; i < condition.starts.size(); ++i)
             bytes += QByteArray::number(condition.starts[i]) + ' ' + QByteArray::number(condition.ends[i]) + '\n';

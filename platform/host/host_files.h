@@ -37,7 +37,7 @@ struct VtcFile {
     int zStart = 0, zEnd = 0;
     int resolution = 1;
     int dataType = kFloat32;
-    QString linkedProtocol;  // file name, relative to the VTC's folder; empty: none
+    QString linkedProtocol;  // file name, relative to the VTC's folder, Latin-1; empty: none
     std::vector<std::int16_t> int16Samples;  // when dataType == kInt16
     std::vector<float> floatSamples;         // otherwise
 
@@ -70,6 +70,7 @@ struct ProtocolCondition {
 };
 
 // A stimulation protocol. Timing mode 0: blocks; 1: events (single-volume triggers allowed).
+// Its names are Latin-1 in the file, one byte per character.
 struct ProtocolFile {
     QString name;
     int timingMode = 0;
@@ -90,7 +91,8 @@ bool readVtc(const QString& path, VtcFile* out, QString* error);
 bool readVois(const QString& path, VoiFile* out, QString* error);
 bool readProtocol(const QString& path, ProtocolFile* out, QString* error);
 
-// Serialisers. They write what the parsers accept, given valid contents.
+// Serialisers. They write what the parsers accept, given valid contents (protocol, condition
+// and linked protocol names within Latin-1).
 QByteArray formatVmr(const VmrFile& vmr);
 QByteArray formatVtc(const VtcFile& vtc);
 QByteArray formatVois(const VoiFile& vois);

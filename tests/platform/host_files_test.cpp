@@ -123,6 +123,37 @@ TEST(HostFiles, CommentsBlankLinesAndCarriageReturnsAreAllowed)
     EXPECT_EQ(vois.vois[0].voxels, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+// Protocol names, and the linked protocol's file name in a VTC, are Latin-1: each byte one
+// character, whatever UTF-8 would make of it.
+TEST(HostFiles, ProtocolNamesAreLatin1Bytes)
+{
+    QString error;
+    ProtocolFile protocol;
+    ASSERT_TRUE(parseProtocol("STANDIN-PRT 1\nname Caf\xe9 \xab" "blocks\xbb\ntiming 0\nconditions 1\n"
+                              "condition 1 \xc3\xa9t\xe9\t\xff\n1 10\n",
+                              &protocol, &error))
+        << error.toStdString();
+    EXPECT_EQ(protocol.name, QString::fromUtf8("Caf\xc3\xa9 \xc2\xab" "blocks\xc2\xbb"));
+    ASSERT_EQ(protocol.conditions.size(), 1u);
+    // A name saved as UTF-8 reads byte by byte: "é" becomes "Ã©".
+    EXPECT_EQ(protocol.conditions[0].name, QString::fromUtf8("\xc3\x83\xc2\xa9t\xc3\xa9\t\xc3\xbf"));
+
+    VtcFile vtc;
+    ASSERT_TRUE(parseVtc(vtcHeader(kGoodVtcKeys + "protocol r\xe9sum\xe9.prt\n") + QByteArray(2 * 2 * 2, '\0'), &vtc,
+                         &error))
+        << error.toStdString();
+    EXPECT_EQ(vtc.linkedProtocol, QString::fromUtf8("r\xc3\xa9sum\xc3\xa9.prt"));
+
+    // The longest names count bytes, which are characters.
+    const QByteArray longest(302, '\xe9');
+    ASSERT_TRUE(parseProtocol("STANDIN-PRT 1\nname " + longest + "\ntiming 0\nconditions 0\n", &protocol, &error))
+        << error.toStdString();
+    EXPECT_EQ(protocol.name, QString(302, QChar(0xe9)));
+    EXPECT_EQ(formatProtocol(protocol).split('\n').value(1), "name " + longest);
+    EXPECT_FALSE(parseProtocol("STANDIN-PRT 1\nname " + longest + "x\ntiming 0\nconditions 0\n", &protocol, &error));
+    EXPECT_TRUE(error.contains("longer than 302 bytes")) << error.toStdString();
+}
+
 struct Malformed {
     const char* name;
     const Parser* parser;
@@ -172,8 +203,8 @@ TEST(HostFiles, MalformedFilesAreRefusedWithAReason)
         {"VTC unknown type", &parseAsVtc, vtcHeader("volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 3\ntype int8\n"),
          "int16 or float32"},
         {"VTC missing type", &parseAsVtc, vtcHeader("volumes 2\nx 0 6\ny 0 3\nz 0 3\nresolution 3\n"), "lacks 'type'"},
-        {"VTC protocol name not Latin-1", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol \xe2\x82\xac.prt\n"),
-         "Latin-1"},
+        {"VTC protocol name with a control byte", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol \xe2\x82\xac.prt\n"),
+         "line 8: the name holds the byte 0x82, a control character in Latin-1"},
         {"VTC protocol name too long", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol " + QByteArray(600, 'p') + "\n"),
          "longer than"},
         {"VTC empty protocol name", &parseAsVtc, vtcHeader(kGoodVtcKeys + "protocol \n"), "name is missing"},
@@ -210,8 +241,10 @@ TEST(HostFiles, MalformedFilesAreRefusedWithAReason)
          "declares 2147483647 intervals"},
         {"PRT interval count overflows int", &parseAsProtocol,
          QByteArray(kGoodPrt).replace("condition 1 Task", "condition 4294967297 Task"), "interval count"},
-        {"PRT condition name not Latin-1", &parseAsProtocol, QByteArray(kGoodPrt).replace("Task", "\xe2\x82\xac"),
-         "Latin-1"},
+        {"PRT condition name in Windows quotes", &parseAsProtocol,
+         QByteArray(kGoodPrt).replace("Task", "\x93Task\x94"), "line 8: the name holds the byte 0x93"},
+        {"PRT name with a vertical tab", &parseAsProtocol, QByteArray(kGoodPrt).replace("Blocks", "Bl\vocks"),
+         "byte 0x0b"},
         {"PRT missing name", &parseAsProtocol, QByteArray(kGoodPrt).replace("name Blocks", "name"), "name is missing"},
         {"PRT trailing text", &parseAsProtocol, kGoodPrt + "21 30\n", "unexpected text"},
     };
