@@ -16,9 +16,10 @@ GraphFeaturesModel::GraphFeaturesModel(QObject* parent)
     qRegisterMetaType<MeasureValueTable>();
 }
 
-int GraphFeaturesModel::rowCount(const QModelIndex&) const { return rowKeys.size(); }
+// A table: cells have no children.
+int GraphFeaturesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowKeys.size(); }
 
-int GraphFeaturesModel::columnCount(const QModelIndex&) const { return headers.size(); }
+int GraphFeaturesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : headers.size(); }
 
 QVariant GraphFeaturesModel::headerData(int section, Qt::Orientation orientation, int role) const
 {

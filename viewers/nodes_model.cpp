@@ -7,9 +7,10 @@ NodesModel::NodesModel(QObject* parent)
 {
 }
 
-int NodesModel::rowCount(const QModelIndex&) const { return labels.size(); }
+// A table: cells have no children.
+int NodesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : labels.size(); }
 
-int NodesModel::columnCount(const QModelIndex&) const { return 2; }
+int NodesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant NodesModel::data(const QModelIndex& index, int role) const
 {
