@@ -1,4 +1,295 @@
+// The inspector window: one per connectivity object, built fresh after it is closed, deleted
+// with its object or the main dialog; the form's initial state, the metadata and range labels,
+// the disabled Filter and Nodes pages; grabs of every page after computing every measure.
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+
+#include <memory>
+
+#include "connectivity_object.h"
+#include "inspector_support.h"
+#include "nodes_model.h"
+#include "plexum.h"
+#include "qxtspanslider.h"
+#include "viewer_fixtures.h"
+
+using namespace inspector_support;
+using namespace viewer_fixtures;
+
+namespace {
+
+QList<ConnectivityObjectUI*> openInspectors()
+{
+    QList<ConnectivityObjectUI*> inspectors;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* inspector = qobject_cast<ConnectivityObjectUI*>(widget))
+            inspectors << inspector;
+    return inspectors;
+}
+
+ConnectivityObjectUI* inspectorOf(ConnectivityObject* object)
+{
+    for (ConnectivityObjectUI* inspector : openInspectors())
+        if (inspector->parentConnectivityObject() == object)
+            return inspector;
+    return nullptr;
+}
+
+void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+template <typename T>
+T* child(QWidget* inspector, const char* name)
+{
+    T* widget = inspector->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("inspector widget %s not found", name);
+    return widget;
+}
+
+}  // namespace
+
+class InspectorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void oneInspectorPerObjectAndAFreshOneAfterClosing();
+    void closeButtonDeletesTheInspector();
+    void destroyingTheObjectOrTheMainDialogDeletesInspectors();
+    void freshInspectorShowsTheFormsInitialState();
+    void metadataShowsTheSubjectsFiles();
+    void rangeLabelsFollowTheSpanSlider();
+    void filterAndNodesPagesStayDisabled();
+    void nodesModelKeepsItsLabelsButAcceptsNoEdits();
+    void grabsOfEveryPageAfterComputingEveryMeasure();
+
+private:
+    std::unique_ptr<Subject> m_subject;
+    std::unique_ptr<QObject> m_owner;
+};
+
+void InspectorTest::init()
+{
+    m_subject = makeSubject(regionNames(4), restTaskRest(), true);
+    m_owner = std::make_unique<QObject>();
+}
+
+void InspectorTest::cleanup()
+{
+    m_owner.reset();
+    deleteClosedWindows();
+    QVERIFY(openInspectors().isEmpty());
+}
+
+void InspectorTest::oneInspectorPerObjectAndAFreshOneAfterClosing()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    object->show();
+    object->show();
+    QCOMPARE(openInspectors().size(), 1);
+    QPointer<ConnectivityObjectUI> first = inspectorOf(object);
+    QVERIFY(first && first->isVisible() && first->isWindow() && !first->parentWidget());
+    QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+
+    // A computed measure lives only in this inspector.
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    click(computeButton(first, "degree"));
+    QVERIFY(storedResult(first, "degree").isValid());
+
+    first->close();
+    deleteClosedWindows();
+    QVERIFY(first.isNull());
+    QVERIFY(openInspectors().isEmpty());
+
+    object->show();
+    ConnectivityObjectUI* second = inspectorOf(object);
+    QVERIFY(second && second->isVisible());
+    QVERIFY(!storedResult(second, "degree").isValid());
+    QVERIFY(!inspectButton(second, "degree")->isEnabled());
+    QVERIFY(!child<QGroupBox>(second, "groupbox_CircularPlot")->isEnabled());
+
+    // Two objects, two inspectors.
+    ConnectivityObject* other = makeObject(m_subject.get(), {randomConnectivity(4, 2)}, m_owner.get());
+    other->show();
+    QCOMPARE(openInspectors().size(), 2);
+}
+
+void InspectorTest::closeButtonDeletesTheInspector()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    object->show();
+    QPointer<ConnectivityObjectUI> inspector = inspectorOf(object);
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    auto* close = child<QPushButton>(inspector, "pushButton");
+    QCOMPARE(close->text(), QString("Close"));
+    click(close);
+    deleteClosedWindows();
+    QVERIFY(inspector.isNull());
+    object->show();
+    QVERIFY(inspectorOf(object));
+}
+
+void InspectorTest::destroyingTheObjectOrTheMainDialogDeletesInspectors()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    object->show();
+    QPointer<ConnectivityObjectUI> inspector = inspectorOf(object);
+    delete object;
+    QVERIFY(inspector.isNull());
+
+    // The main dialog is the parent of its results: closing it takes open inspectors along.
+    auto* dialog = new Plexum();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ConnectivityObject* a = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, dialog);
+    ConnectivityObject* b = makeObject(m_subject.get(), {}, dialog);
+    a->show();
+    b->show();
+    QCOMPARE(openInspectors().size(), 2);
+    dialog->show();
+    dialog->close();
+    deleteClosedWindows();
+    QVERIFY(openInspectors().isEmpty());
+}
+
+void InspectorTest::freshInspectorShowsTheFormsInitialState()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    ConnectivityObjectUI inspector(object, nullptr);
+    QCOMPARE(inspector.objectName(), QString("ConnectivityObjectUI"));
+    QCOMPARE(inspector.windowTitle(), QString("Dialog"));
+    QCOMPARE(inspector.size(), QSize(641, 640));
+
+    auto* tabs = child<QTabWidget>(&inspector, "tabWidget");
+    QCOMPARE(tabs->currentIndex(), 0);
+    const QStringList titles{"Visualization", "Graph Analysis", "Nodes", "Fliter", "Data", "Metadata"};
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(tabs->tabText(i), titles[i]);
+
+    QVERIFY(!child<QGroupBox>(&inspector, "groupbox_CircularPlot")->isEnabled());
+    QCOMPARE(child<QGroupBox>(&inspector, "groupbox_CircularPlot")->title(), QString("Nodes && Edges"));
+    QCOMPARE(child<QLabel>(&inspector, "lbl_Spanner_Low")->text(), QString("0.0"));
+    QCOMPARE(child<QLabel>(&inspector, "lbl_Spanner_Upper")->text(), QString("1.0"));
+    QVERIFY(child<QCheckBox>(&inspector, "chkBox_CircPlot_ShowLabels")->isChecked());
+    QVERIFY(child<QCheckBox>(&inspector, "chkBox_CircPlot_ConnWeights")->isChecked());
+    QVERIFY(!child<QCheckBox>(&inspector, "chkBox_CircPlot_ConnColors")->isChecked());
+    QCOMPARE(child<QDoubleSpinBox>(&inspector, "sBox_CircPlot_ThicknessMultiplier")->text(), QString("5.00"));
+    QCOMPARE(child<QDoubleSpinBox>(&inspector, "dsBox_CircPlot_EdgesThickness")->text(), QString("1.0"));
+    QCOMPARE(child<QSpinBox>(&inspector, "sBox_CircPlot_NodesSize")->value(), 10);
+
+    auto* spanner = child<QxtSpanSlider>(&inspector, "widget_CircPlot_Spanner");
+    QCOMPARE(spanner->minimum(), 0);
+    QCOMPARE(spanner->maximum(), 1000);
+    QCOMPARE(spanner->lowerValue(), 0);
+    QCOMPARE(spanner->upperValue(), 1000);
+    QCOMPARE(spanner->orientation(), Qt::Horizontal);
+
+    QVERIFY(!child<QPushButton>(&inspector, "btn_exportMSTMatrix")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&inspector, "ckBox_UseFilteredMatrix")->isEnabled());
+    QCOMPARE(child<QSpinBox>(&inspector, "sBox_FilterPerc_Perc")->text(), QString("85%"));
+    QCOMPARE(child<QDoubleSpinBox>(&inspector, "sBox_FilterRange_LowBound")->text(), QString("0.00"));
+    QCOMPARE(child<QDoubleSpinBox>(&inspector, "sBox_FilterRange_UpperBound")->text(), QString("1.00"));
+    QCOMPARE(child<QGroupBox>(&inspector, "groupBox")->title(), QString("W&ithin Range"));
+    QCOMPARE(child<QGroupBox>(&inspector, "groupBox_2")->title(), QString("Percen&tage"));
+    QVERIFY(child<QProgressBar>(&inspector, "pb_ComputingGraphFeature")->isHidden());
+}
+
+void InspectorTest::metadataShowsTheSubjectsFiles()
+{
+    std::unique_ptr<Subject> sample = SampleWorkspace::instance().loadSubject(0, true);
+    ConnectivityObject* object = estimate(sample.get(), m_owner.get());
+    ConnectivityObjectUI inspector(object, nullptr);
+    QCOMPARE(child<QLabel>(&inspector, "lbl_VTC_filename")->text(), sample->vtc());
+    QCOMPARE(child<QLabel>(&inspector, "lbl_VOI_filename")->text(), sample->voi());
+    QCOMPARE(child<QLabel>(&inspector, "lbl_PRT_filename")->text(), sample->prt());
+    QVERIFY(sample->vtc().endsWith("subject1.vtc"));
+    QVERIFY(!sample->prt().isEmpty());
+}
+
+void InspectorTest::rangeLabelsFollowTheSpanSlider()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    ConnectivityObjectUI inspector(object, nullptr);
+    struct Case {
+        int lower, upper;
+        const char* low;
+        const char* up;
+    };
+    const Case cases[] = {{250, 1000, "0.25", "1"}, {0, 1000, "0", "1"}, {1, 999, "0.001", "0.999"}, {333, 334, "0.333", "0.334"}};
+    for (const Case& c : cases) {
+        QVERIFY(QMetaObject::invokeMethod(&inspector, "circularPlot_displayRangeChanged", Q_ARG(int, c.lower),
+                                          Q_ARG(int, c.upper)));
+        QCOMPARE(child<QLabel>(&inspector, "lbl_Spanner_Low")->text(), QString(c.low));
+        QCOMPARE(child<QLabel>(&inspector, "lbl_Spanner_Upper")->text(), QString(c.up));
+    }
+    QVERIFY(QMetaObject::invokeMethod(&inspector, "circularPlot_disableOptions"));
+    QVERIFY(!child<QGroupBox>(&inspector, "groupbox_CircularPlot")->isEnabled());
+}
+
+void InspectorTest::filterAndNodesPagesStayDisabled()
+{
+    ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
+    ConnectivityObjectUI inspector(object, nullptr);
+    auto* tabs = child<QTabWidget>(&inspector, "tabWidget");
+    for (const char* page : {"tab_Filter", "tab_Nodes"}) {
+        QWidget* widget = child<QWidget>(&inspector, page);
+        QVERIFY(!widget->isEnabled());
+        QVERIFY(tabs->isTabEnabled(tabs->indexOf(widget)));  // the tab itself can still be chosen
+    }
+    QVERIFY(!child<QPushButton>(&inspector, "btn_HideAllNodes")->isEnabled());
+    auto* nodes = child<QTableView>(&inspector, "tblView_Nodes");
+    QCOMPARE(nodes->model()->rowCount(), 0);
+    QCOMPARE(nodes->model()->headerData(0, Qt::Horizontal).toString(), QString("Node"));
+    QCOMPARE(nodes->model()->headerData(1, Qt::Horizontal).toString(), QString("Inclusion"));
+    QVERIFY(!nodes->model()->headerData(0, Qt::Vertical).isValid());
+}
+
+void InspectorTest::nodesModelKeepsItsLabelsButAcceptsNoEdits()
+{
+    NodesModel model(nullptr);
+    model.setLabels({"V1", "V2"});
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QString("V2"));
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(model.setData(model.index(0, 0), "renamed"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString("V1"));
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
+    QCOMPARE(model.numberOfNodes(), 0);
+    QCOMPARE(model.flags(QModelIndex()), Qt::ItemIsEnabled);
+}
+
+void InspectorTest::grabsOfEveryPageAfterComputingEveryMeasure()
+{
+    std::unique_ptr<Subject> sample = SampleWorkspace::instance().loadSubject(1, false);
+    ConnectivityObject* object = estimate(sample.get(), m_owner.get());
+    object->show();
+    ConnectivityObjectUI* inspector = inspectorOf(object);
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    auto* tabs = child<QTabWidget>(inspector, "tabWidget");
+    tabs->setCurrentIndex(1);
+    for (const char* key : {"clustering_coeff", "local_efficiency", "global_efficiency", "degree",
+                            "eigenvector_centrality", "strength", "nodal_ge"})
+        click(computeButton(inspector, key));
+    const float efficiency = featuresModel(inspector)
+                                 ->data(featuresModel(inspector)->index(measureRow(inspector, "global_efficiency"), 4))
+                                 .toFloat();
+    QVERIFY(efficiency > 0.0f && efficiency <= 1.0f);
+
+    const QString folder = grabFolder();
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QTest::qWait(20);
+        const QString name = QStringLiteral("%1/inspector_%2_%3.png").arg(folder).arg(page).arg(tabs->tabText(page).replace(' ', '_'));
+        QVERIFY2(inspector->grab().save(name), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(InspectorTest)
 #include "test_inspector.moc"
