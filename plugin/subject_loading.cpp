@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -149,7 +150,19 @@ bool gatherVois(Subject* subject, const vtc_sampling::VtcBox& box, const void* s
             qDebug().noquote() << QStringLiteral("voxels = %1").arg(voxelCount);
             qDebug().noquote() << QStringLiteral("volumes = %1").arg(box.volumes);
         }
-        vtc_sampling::Gathered gathered = vtc_sampling::gather(box, voxels, voxelCount, centred, samples);
+        vtc_sampling::Gathered gathered;
+        try {
+            gathered = vtc_sampling::gather(box, voxels, voxelCount, centred, samples);
+        } catch (const std::bad_alloc&) {
+            // Every listed voxel is a row, repeated ones too: a short VOI file can ask for more
+            // than the memory holds. The caller fails the load.
+            char line[256] = {};
+            std::snprintf(line, sizeof line,
+                          "Plugin> VOI %d: the time series of %d voxels over %d volumes do not fit in memory.",
+                          i + 1, voxelCount, box.volumes);
+            hostLog(line);
+            throw;
+        }
         if (gathered.outside > 0) {
             char line[256] = {};
             std::snprintf(line, sizeof line,
@@ -195,14 +208,22 @@ bool loadSubjectData(Subject* subject, bool verboseLines)
     }
 
     // Built aside and appended only once every VOI has its matrix, so that the time series
-    // never holds matrices of half a VOI file.
-    std::vector<Eigen::MatrixXf> series;
-    QVector<int> empty;
-    if (!gatherVois(subject, box, samples, count, verboseLines, &series, &empty))
+    // never holds matrices of half a VOI file. Matrices that do not fit in memory fail the load
+    // like any other trouble with the VOIs.
+    try {
+        std::vector<Eigen::MatrixXf> series;
+        QVector<int> empty;
+        if (!gatherVois(subject, box, samples, count, verboseLines, &series, &empty))
+            return false;
+        subject->timeSeries.reserve(subject->timeSeries.size() + series.size());
+        subject->emptyVois.reserve(subject->emptyVois.size() + empty.size());
+        for (Eigen::MatrixXf& matrix : series)
+            subject->timeSeries.push_back(std::move(matrix));
+        subject->emptyVois += empty;
+    } catch (const std::bad_alloc&) {
+        hostLog("Plugin>  Trouble with VOI. Please retry.");
         return false;
-    for (Eigen::MatrixXf& matrix : series)
-        subject->timeSeries.push_back(std::move(matrix));
-    subject->emptyVois += empty;
+    }
     return true;
 }
 

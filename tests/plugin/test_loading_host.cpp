@@ -16,12 +16,28 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// An allocation the address space cannot hold answers null, as it does without the sanitizer,
+// instead of ending the process with a report: the loading tests look at what the plug-in makes
+// of a failed allocation.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 // Readable failure messages for Qt texts.
 void PrintTo(const QString& text, std::ostream* out)
@@ -135,6 +151,19 @@ protected:
                 vtc.int16Samples.push_back(std::int16_t(10 * ix + t));
         vtc.int16Samples[0] = -1;
         return write(QStringLiteral("small.vtc"), standin::formatVtc(vtc));
+    }
+
+    // A 16-bit VTC of one voxel (the VMR voxel 0, 0, 0) and 100000 volumes; the sample of
+    // volume t is t % 1000.
+    QString writeLongVtc()
+    {
+        standin::VtcFile vtc;
+        vtc.volumes = 100000;
+        vtc.xEnd = vtc.yEnd = vtc.zEnd = 1;
+        vtc.dataType = standin::VtcFile::kInt16;
+        for (int t = 0; t < vtc.volumes; ++t)
+            vtc.int16Samples.push_back(std::int16_t(t % 1000));
+        return write(QStringLiteral("long.vtc"), standin::formatVtc(vtc));
     }
 
     QString writeVois(const QString& name, std::vector<standin::Voi> vois, float thirdSize = 1.0f)
@@ -550,6 +579,58 @@ TEST_F(Loading, ProtocolDebugLines)
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
         EXPECT_EQ(order.size(), printed.size());
     }
+}
+
+// Limits the address space of this process to what it uses now and `headroom` bytes more.
+bool limitAddressSpace(rlim_t headroom)
+{
+    unsigned long long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages))
+        return false;
+    const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + headroom, used + headroom};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+TEST_F(Loading, RepeatedVoxelsEachGiveARow)
+{
+    auto subject = fixtureSubject(writeLongVtc(),
+                                  writeVois(QStringLiteral("repeated.voi"), {voi("Thrice", {0, 0, 0, 0, 0, 0, 0, 0, 0})}));
+    ASSERT_TRUE(subject->linkFiles());
+    ASSERT_EQ(subject->timeSeries.size(), 1u);
+    const Eigen::MatrixXf& rows = subject->timeSeries[0];
+    ASSERT_EQ(rows.rows(), 3);
+    EXPECT_EQ(rows.row(0), rows.row(2));
+    EXPECT_EQ(rows(1, 99999), 999.0f);
+}
+
+// One voxel listed 20000 times over 100000 volumes asks for 8 GB from files of a few hundred KB.
+// In a child process whose address space cannot hold that, the load must fail like any other
+// (the host keeps running, the subject keeps nothing) instead of ending the process.
+using LoadingDeathTest = Loading;
+
+TEST_F(LoadingDeathTest, MatricesBeyondTheMemoryFailTheLoad)
+{
+    std::vector<std::int32_t> repeated(3 * 20000, 0);
+    auto subject = fixtureSubject(writeLongVtc(),
+                                  writeVois(QStringLiteral("huge.voi"),
+                                            {voi("Small", {0, 0, 0}), voi("Repeated", std::move(repeated))}));
+    const auto loadInLimitedMemory = [&] {
+        if (!limitAddressSpace(rlim_t(256) << 20)) {
+            std::fprintf(stderr, "cannot limit the address space\n");
+            std::_Exit(2);
+        }
+        const bool loaded = subject->linkFiles();
+        const bool kept = subject->loaded || !subject->timeSeries.empty() || !subject->emptyVois.isEmpty();
+        std::fprintf(stderr, "loaded %d, kept %d\n%s\n", int(loaded), int(kept),
+                     pluginLines().join('\n').toUtf8().constData());
+        std::_Exit(loaded || kept ? 1 : 0);
+    };
+    EXPECT_EXIT(loadInLimitedMemory(), ::testing::ExitedWithCode(0),
+                "loaded 0, kept 0\n"
+                "Plugin> VOI 2: the time series of 20000 voxels over 100000 volumes do not fit in memory.\n"
+                "Plugin>  Trouble with VOI. Please retry.\n");
 }
 
 // A host that fails in ways the stand-in host never does on its own.
