@@ -2,10 +2,106 @@
 #include "connectivity_object_ui.h"
 
 #include <QDebug>
+#include <QPushButton>
+
+#include "connectivity_object.h"
+#include "graph_features_model.h"
+#include "line_plot.h"
+#include "subject.h"
+#include "timeseries_line_plot.h"
+#include "view_matrix.h"
+
+namespace {
+
+using ConditionType = Subject::Protocol::Condition::Type;
+
+void showGlobalEfficiency(QWidget* inspector, const QString& title, const MeasureValueTable& values,
+                          const Subject::Protocol& protocol)
+{
+    auto* plot = new TimeseriesLinePlot(title, inspector);
+    plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
+    plot->prepare();
+    std::vector<float> perMatrix = values.empty() ? std::vector<float>() : values.front();
+    plot->addData(perMatrix, QString());
+    plot->plotAll(protocol.onsetToName.values());
+    plot->show();
+}
+
+// One line per matrix. With the protocol in use, line i carries the name and type of block i;
+// lines without a block (the protocol changed after the estimation) keep "Series <i>".
+void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureValueTable& values,
+                        const Subject& subject)
+{
+    const bool useProto = subject.useProto();
+    const Subject::Protocol protocol = subject.protocol();
+    const QStringList blockNames = useProto ? protocol.onsetToName.values() : QStringList();
+    const QList<ConditionType> blockTypes = protocol.onsetToType.values();
+
+    auto* plot = new LinePlot(title, inspector);
+    plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
+    plot->prepare();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int block = int(i);
+        std::vector<float> nodeValues = values[i];
+        QString name = QStringLiteral("Series %1").arg(block);
+        ConditionType type = Subject::Protocol::Condition::Interval;
+        if (useProto && block < blockNames.size()) {
+            name = blockNames.at(block);
+            if (block < blockTypes.size())
+                type = blockTypes.at(block);
+        }
+        plot->addData(nodeValues, name, type);
+    }
+    plot->plotAll(subject.voisNames(false), useProto);
+    if (!useProto)
+        plot->disableConditionsActions();
+    plot->show();
+}
+
+}  // namespace
 
 void ConnectivityObjectUI::plotConnectivityMatrix(bool)
 {
     qDebug() << "void ConnectivityObjectUI::plotConnectivityMatrix(bool)";
+    if (viewMatrix) {
+        viewMatrix->show();
+        return;
+    }
+    viewMatrix = new ViewMatrix(this);
+    viewMatrix->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    const Subject* subject = connectivityObject->subject();
+    const QStringList regionNames = subject->voisNames(false);
+    if (subject->useProto()) {
+        const Subject::Protocol protocol = subject->protocol();
+        viewMatrix->setConditions(protocol.onsetToName.values());
+        viewMatrix->setTimings(protocol.onsetToName.keys());
+    }
+    viewMatrix->prepareConditions();
+    viewMatrix->useFirstMatrix();
+    viewMatrix->setLabels(regionNames);
+    viewMatrix->fillTable();
+    viewMatrix->colorizeMatrix();
+    viewMatrix->fillOverview();
+    viewMatrix->prepareColorbar();
+    viewMatrix->show();
 }
 
-void ConnectivityObjectUI::inspectGraphFeature(bool) {}
+void ConnectivityObjectUI::inspectGraphFeature(bool)
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    const Subject* subject = connectivityObject->subject();
+    const QString key = button->property("measure").toString();
+    const QString title = button->property("win_title").toString();
+    GraphFeaturesModel* model = graphFeaturesModel();
+    const QVariant stored = model->fetchComputeResult(model->measureIndexByName(key));
+    const MeasureValueTable values =
+        stored.canConvert<MeasureValueTable>() ? stored.value<MeasureValueTable>() : MeasureValueTable();
+
+    if (key == QLatin1String("global_efficiency"))
+        showGlobalEfficiency(this, title, values, subject->protocol());
+    else
+        showPerNodeMeasure(this, title, values, *subject);
+}

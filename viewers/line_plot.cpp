@@ -1,0 +1,290 @@
+#include "line_plot.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QTextStream>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include "chart_categories.h"
+#include "condition_colors.h"
+#include "my_label.h"
+#include "save_file_dialog.h"
+#include "ui_lineplot.h"
+
+#include <algorithm>
+
+using namespace QtCharts;
+
+namespace {
+
+constexpr int kMaxTicks = 50;
+
+QPen seriesPen(const QColor& color, qreal alpha)
+{
+    QColor c = color;
+    c.setAlphaF(alpha);
+    return QPen(c, 2);
+}
+
+void setSeriesPens(QLineSeries* series, const QColor& color)
+{
+    series->setProperty("default-pen", QVariant::fromValue(seriesPen(color, color.alphaF())));
+    series->setProperty("fadein-pen", QVariant::fromValue(seriesPen(color, 0.25)));
+}
+
+QPen storedPen(const QLineSeries* series, const char* name) { return series->property(name).value<QPen>(); }
+
+QString colorBoxStyle(const QColor& color)
+{
+    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+// Replaces the chart's horizontal value axis by a category axis attached to every series.
+void useCategoryAxis(QChart* chart, QBarCategoryAxis* axis)
+{
+    for (QAbstractAxis* old : chart->axes(Qt::Horizontal)) {
+        chart->removeAxis(old);
+        delete old;
+    }
+    chart->addAxis(axis, Qt::AlignBottom);
+    for (QAbstractSeries* series : chart->series())
+        series->attachAxis(axis);
+}
+
+}  // namespace
+
+LinePlot::LinePlot(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint), ui(new Ui_LinePlot)
+{
+    ui->setupUi(this);
+    ui->dw_Sources->hide();
+}
+
+LinePlot::LinePlot(QString title, QWidget* parent) : LinePlot(parent) { this->title = std::move(title); }
+
+LinePlot::~LinePlot() { delete ui; }
+
+void LinePlot::prepare()
+{
+    chart = new QChart();
+    chart->createDefaultAxes();
+    chart->setTitle(QStringLiteral("<b>%1</b>").arg(title));
+    QFont font = chart->titleFont();
+    font.setPixelSize(18);
+    font.setWeight(75);
+    chart->setTitleFont(font);
+
+    chartView = new QChartView(chart);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chartView, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(showContextMenu(const QPoint&)));
+    ui->horizontalLayout->addWidget(chartView);
+}
+
+void LinePlot::addData(std::vector<float>& values, QString name, Subject::Protocol::Condition::Type type)
+{
+    auto* series = new QLineSeries();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        series->append(double(i), double(values[i]));
+    if (name.isEmpty())
+        name = QStringLiteral("Series %1").arg(lineSeries.size() + 1);
+    series->setName(name);
+    series->setPointsVisible(true);
+    chart->addSeries(series);
+    lineSeries.append(series);
+    const int row = lineSeries.size() - 1;
+
+    const QColor color = series->color();
+    setSeriesPens(series, color);
+
+    auto* colorBox = new MyLabel(this);
+    colorBox->setProperty("row", row);
+    colorBox->setObjectName(QStringLiteral("Colorbox%1").arg(row));
+    colorBox->setStyleSheet(colorBoxStyle(color));
+
+    const bool trigger = type == Subject::Protocol::Condition::Trigger;
+    auto* nameLabel = new MyLabel(this);
+    nameLabel->setProperty("row", row);
+    nameLabel->setText(trigger ? QStringLiteral("Trigger: ") + name : name);
+
+    auto* visible = new QCheckBox(this);
+    visible->setProperty("row", row);
+    visible->setTristate(false);
+    visible->setChecked(true);
+
+    if (trigger) {
+        colorBox->enableMouseEvents(false);
+        nameLabel->enableMouseEvents(false);
+        visible->hide();
+        series->hide();
+    }
+    ui->gridLayoutAll->addWidget(colorBox, row, 0, Qt::AlignVCenter);
+    ui->gridLayoutAll->addWidget(nameLabel, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    ui->gridLayoutAll->addWidget(visible, row, 2, Qt::AlignRight | Qt::AlignVCenter);
+    if (trigger)
+        return;
+    connect(colorBox, SIGNAL(hoverLabel(bool)), this, SLOT(highlightLineSeries(bool)));
+    connect(nameLabel, SIGNAL(hoverLabel(bool)), this, SLOT(highlightLineSeries(bool)));
+    connect(visible, SIGNAL(stateChanged(int)), this, SLOT(toggleLineSeries(int)));
+}
+
+void LinePlot::plotAll(QStringList labels, bool useConditions)
+{
+    chart->createDefaultAxes();
+    chart->legend()->hide();
+    const int points = lineSeries.isEmpty() ? 0 : lineSeries.constFirst()->count();
+
+    if (labels.isEmpty()) {
+        const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
+        if (auto* axis = horizontal.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(horizontal.constFirst())) {
+            axis->setTickCount(points <= kMaxTicks ? points : 10);
+            axis->setLabelFormat(QStringLiteral("%i"));
+            axis->setTitleText(QStringLiteral("Voxels"));
+        }
+    } else {
+        // A category axis keeps each distinct label once: repeated or missing region names
+        // would put several nodes on one category and push the rest off the axis.
+        const QStringList categories = uniqueCategories(labels, points);
+        auto* axis = new QBarCategoryAxis();
+        axis->append(categories);
+        axis->setTitleText(QStringLiteral("VOIs"));
+        axis->setRange(categories.constFirst(), categories.constLast());
+        axis->setLabelsAngle(90);
+        useCategoryAxis(chart, axis);
+    }
+    for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+        axis->setTitleText(windowTitle());
+
+    if (useConditions) {
+        QStringList names;
+        for (const QLineSeries* series : lineSeries)
+            names << series->name();
+        QStringList sorted = distinctConditionNames(names);
+        std::sort(sorted.begin(), sorted.end());
+        ui->cbox_Conditions->addItem(QStringLiteral("All"), QStringLiteral("All"));
+        for (const QString& name : sorted)
+            ui->cbox_Conditions->addItem(name, name);
+
+        const QHash<QString, QColor> colors = conditionColors(names);
+        for (int i = 0; i < lineSeries.size(); ++i) {
+            QLineSeries* series = lineSeries.at(i);
+            const QColor color = colors.value(series->name());
+            series->setColor(color);
+            if (auto* box = findChild<MyLabel*>(QStringLiteral("Colorbox%1").arg(i)))
+                box->setStyleSheet(colorBoxStyle(color));
+            QPen defaultPen = storedPen(series, "default-pen");
+            defaultPen.setColor(color);
+            QPen fadeinPen = storedPen(series, "fadein-pen");
+            QColor faded = color;
+            faded.setAlphaF(0.25);
+            fadeinPen.setColor(faded);
+            series->setProperty("default-pen", QVariant::fromValue(defaultPen));
+            series->setProperty("fadein-pen", QVariant::fromValue(fadeinPen));
+        }
+    }
+    chartView->repaint();
+}
+
+void LinePlot::disableConditionsActions()
+{
+    ui->cbox_Conditions->setEnabled(false);
+    ui->btn_Hide->setEnabled(false);
+    ui->btn_Show->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visibility and highlighting
+
+QLineSeries* LinePlot::senderSeries() const
+{
+    if (!sender())
+        return nullptr;
+    bool ok = false;
+    const int row = sender()->property("row").toInt(&ok);
+    return ok && row >= 0 && row < lineSeries.size() ? lineSeries.at(row) : nullptr;
+}
+
+void LinePlot::toggleLineSeries(int state)
+{
+    if (QLineSeries* series = senderSeries())
+        series->setVisible(state != 0);
+}
+
+void LinePlot::setConditionVisible(bool visible)
+{
+    const QString selected = ui->cbox_Conditions->currentData().toString();
+    for (QLineSeries* series : lineSeries) {
+        if (selected == QLatin1String("All") || series->name() == selected)
+            series->setVisible(visible);
+    }
+}
+
+void LinePlot::conditionsShow() { setConditionVisible(true); }
+
+void LinePlot::conditionsHide() { setConditionVisible(false); }
+
+void LinePlot::highlightLineSeries(bool state)
+{
+    QLineSeries* hovered = senderSeries();
+    if (!hovered || !hovered->isVisible())
+        return;
+    for (QLineSeries* series : lineSeries)
+        series->setPen(storedPen(series, state ? "fadein-pen" : "default-pen"));
+    if (state)
+        hovered->setPen(storedPen(hovered, "default-pen"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+void LinePlot::showContextMenu(const QPoint& pos)
+{
+    QMenu menu(QString(), this);
+    auto* image = new QAction(QStringLiteral("Export to image..."), this);
+    auto* csv = new QAction(QStringLiteral("Export to CSV..."), this);
+    connect(image, SIGNAL(triggered()), this, SLOT(saveImage()));
+    connect(csv, SIGNAL(triggered()), this, SLOT(saveCSV()));
+    menu.addAction(image);
+    menu.addAction(csv);
+    menu.exec(chartView->mapToGlobal(pos));
+    delete image;
+    delete csv;
+}
+
+void LinePlot::saveImage()
+{
+    const QString file = askSaveFileName(this, QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
+    if (file.isEmpty() || !chartView)
+        return;
+    if (!saveWidgetImage(chartView, file))
+        reportUnwrittenFile(this, file);
+}
+
+void LinePlot::saveCSV()
+{
+    const QString fileName =
+        askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        reportUnwrittenFile(this, fileName);
+        return;
+    }
+    // Only the first line is exported; a window without lines writes an empty file.
+    QTextStream out(&file);
+    const QVector<QPointF> points = lineSeries.isEmpty() ? QVector<QPointF>() : lineSeries.constFirst()->pointsVector();
+    for (int i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            out << ',';
+        out << points.at(i).y();
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
+        reportUnwrittenFile(this, fileName);
+}

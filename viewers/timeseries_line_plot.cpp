@@ -1,0 +1,77 @@
+#include "timeseries_line_plot.h"
+
+#include <QDebug>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include "chart_categories.h"
+#include "ui_timeserieslineplot.h"
+
+using namespace QtCharts;
+
+TimeseriesLinePlot::TimeseriesLinePlot(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(new Ui_TimeseriesLineplot)
+{
+    ui->setupUi(this);
+}
+
+TimeseriesLinePlot::TimeseriesLinePlot(QString title, QWidget* parent) : TimeseriesLinePlot(parent)
+{
+    this->title = std::move(title);
+}
+
+TimeseriesLinePlot::~TimeseriesLinePlot() { delete ui; }
+
+void TimeseriesLinePlot::prepare()
+{
+    chart = new QChart();
+    chart->setTitle(QStringLiteral("<b>%1</b>").arg(title));
+    QFont font = chart->titleFont();
+    font.setPixelSize(18);
+    font.setWeight(75);
+    chart->setTitleFont(font);
+
+    chartView = new QChartView(chart);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->horizontalLayout->addWidget(chartView);
+}
+
+void TimeseriesLinePlot::addData(std::vector<float>& values, QString name)
+{
+    series = new QLineSeries();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        series->append(double(i), double(values[i]));
+    series->setName(name);
+    series->setPointsVisible(true);
+    chart->addSeries(series);
+}
+
+void TimeseriesLinePlot::plotAll(QStringList labels)
+{
+    chart->createDefaultAxes();
+    chart->legend()->hide();
+    qDebug() << labels;
+
+    // A category axis keeps each distinct label once: in a block design the block names repeat,
+    // and every block after the first of its name would lose its point.
+    const QStringList categories = uniqueCategories(labels, series ? series->count() : 0);
+    auto* axis = new QBarCategoryAxis();
+    axis->append(categories);
+    axis->setTitleText(QStringLiteral("Conditions"));
+    axis->setLabelsAngle(90);
+    for (QAbstractAxis* old : chart->axes(Qt::Horizontal)) {
+        chart->removeAxis(old);
+        delete old;
+    }
+    chart->addAxis(axis, Qt::AlignBottom);
+    for (QAbstractSeries* each : chart->series())
+        each->attachAxis(axis);
+
+    for (QAbstractAxis* vertical : chart->axes(Qt::Vertical))
+        vertical->setTitleText(windowTitle());
+    chartView->repaint();
+}
