@@ -1,16 +1,63 @@
 // The inspector's circular plot window and the options it forwards to the plot.
 #include "connectivity_object_ui.h"
 
-void ConnectivityObjectUI::plotCircular(bool) {}
+#include "circular_plot.h"
+#include "circular_plot_widget.h"
+#include "ui_connectivityobjectui.h"
 
-void ConnectivityObjectUI::circularPlot_toggleLabels(bool) {}
+void ConnectivityObjectUI::plotCircular(bool)
+{
+    if (!connectivityObject)
+        return;
+    ui->groupbox_CircularPlot->setEnabled(true);
+    if (circularPlot) {
+        circularPlot->show();
+        return;
+    }
 
-void ConnectivityObjectUI::circularPlot_setNodesSize(int) {}
+    circularPlot = new CircularPlot(this);
+    circularPlot->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(circularPlot, SIGNAL(closingWindow()), this, SLOT(circularPlot_disableOptions()));
+    connect(ui->widget_CircPlot_Spanner, SIGNAL(spanChanged(int,int)), circularPlot, SLOT(displayRangeChanged(int,int)));
+    connect(ui->widget_CircPlot_Spanner, SIGNAL(spanChanged(int,int)), this,
+            SLOT(circularPlot_displayRangeChanged(int,int)));
+    circularPlot->setLabels();
+    circularPlot->plotFirst();
+    circularPlot->show();
+}
 
-void ConnectivityObjectUI::circularPlot_toggleUseWeights(bool) {}
+void ConnectivityObjectUI::circularPlot_toggleLabels(bool state)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->toggleLabels(state);
+}
 
-void ConnectivityObjectUI::circularPlot_thicknessMultiplierChanged(double) {}
+void ConnectivityObjectUI::circularPlot_setNodesSize(int value)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->setNodesSize(value);
+}
 
-void ConnectivityObjectUI::circularPlot_setFixedThickness(double) {}
+void ConnectivityObjectUI::circularPlot_toggleUseWeights(bool state)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->setUseWeights(state);
+}
 
-void ConnectivityObjectUI::circularPlot_toggleColorizeEdges(bool) {}
+void ConnectivityObjectUI::circularPlot_thicknessMultiplierChanged(double value)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->setThicknessMultiplier(value);
+}
+
+void ConnectivityObjectUI::circularPlot_setFixedThickness(double value)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->setFixedThickness(float(value));
+}
+
+void ConnectivityObjectUI::circularPlot_toggleColorizeEdges(bool state)
+{
+    if (circularPlot)
+        circularPlot->circularWidget()->toggleColorizeEdges(state);
+}
