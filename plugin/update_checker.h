@@ -21,7 +21,18 @@ public:
     void setManifestHost(const QString& host);
     QUrl manifestUrl() const;
 
-    // Sends one request for the manifest; the answer arrives through the event loop.
+    // How long a request may take before it counts as failed, in milliseconds.
+    static constexpr int kDefaultTimeoutMs = 30000;
+    void setTimeout(int milliseconds);
+    int timeout() const;
+
+    // The largest manifest body read; a longer one counts as a failed fetch.
+    static constexpr qint64 kMaxManifestBytes = qint64(1) << 20;
+
+    // Sends one request for the manifest; the answer arrives through the event loop. A fetch
+    // fails (failedToFetchManifest) on a network error, on any answer but 2xx (redirects are
+    // not followed), when it takes longer than timeout(), or when the body would be longer than
+    // kMaxManifestBytes.
     void check();
 
 signals:
@@ -35,4 +46,5 @@ public slots:
 private:
     QNetworkAccessManager* manager;
     QString manifestHost;
+    int timeoutMs = kDefaultTimeoutMs;
 };

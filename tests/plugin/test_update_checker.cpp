@@ -16,10 +16,25 @@ namespace {
 // Answers every request with the same canned HTTP response and remembers the request lines.
 class ManifestServer : public QObject {
 public:
-    ManifestServer(int status, QByteArray body) : status(status), body(std::move(body))
+    // Answers with `status` and `body`, then closes the connection.
+    ManifestServer(int status, QByteArray body, const QByteArray& extraHeaders = {})
+        : ManifestServer(httpResponse(status, body, extraHeaders), true)
+    {
+    }
+    // Answers with the raw `response`; without `close` the connection then stays open, so that
+    // an empty response is a server that never answers.
+    ManifestServer(QByteArray response, bool close) : response(std::move(response)), close(close)
     {
         server.listen(QHostAddress::LocalHost, 0);
         connect(&server, &QTcpServer::newConnection, this, &ManifestServer::accept);
+    }
+
+    static QByteArray httpResponse(int status, const QByteArray& body, const QByteArray& extraHeaders = {})
+    {
+        const QByteArray reason = status == 200 ? "OK" : "Error";
+        return "HTTP/1.1 " + QByteArray::number(status) + " " + reason
+            + "\r\nContent-Type: application/json\r\n" + extraHeaders
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
     QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
@@ -40,23 +55,16 @@ private:
                     return;
                 requestLines.append(received->left(received->indexOf("\r\n")));
                 received->clear();
-                socket->write(response());
-                socket->disconnectFromHost();
+                socket->write(response);
+                if (close)
+                    socket->disconnectFromHost();
             });
         }
     }
 
-    QByteArray response() const
-    {
-        const QByteArray reason = status == 200 ? "OK" : "Error";
-        return "HTTP/1.1 " + QByteArray::number(status) + " " + reason
-            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
     QTcpServer server;
-    int status;
-    QByteArray body;
+    QByteArray response;
+    bool close;
 };
 
 // Runs the event loop until the checker has answered one way or the other. The guard timer
@@ -131,11 +139,15 @@ TEST(CheckUpdate, ReportsTheAnnouncedVersion)
     }
 }
 
+// Longer than waitForAnswer waits: a fetch that fails with this timeout failed for another reason.
+constexpr int kLongerThanTheWait = 600000;
+
 // One check against host must report a failed fetch and no version.
-void expectFetchFails(const QString& host)
+void expectFetchFails(const QString& host, int timeoutMs = kLongerThanTheWait)
 {
     CheckUpdate checker(nullptr);
     checker.setManifestHost(host);
+    checker.setTimeout(timeoutMs);
     QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
     QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
 
@@ -153,6 +165,71 @@ TEST(CheckUpdate, HttpErrorsFailTheFetch)
         ManifestServer server(status, R"({"version":"9.9.9"})");
         ASSERT_TRUE(server.listening());
         expectFetchFails(server.host());
+    }
+}
+
+TEST(CheckUpdate, RedirectsFailTheFetch)
+{
+    const QByteArray manifestPath = "/documents/Plugins_Manifests/plexum_plugin_manifest.json";
+    const struct {
+        const char* what;
+        int status;
+        QByteArray location;
+    } cases[] = {
+        {"moved elsewhere", 301, "/elsewhere/manifest.json"},
+        {"found elsewhere", 302, "https://mirror.example/manifest.json"},
+        {"redirect to itself", 302, manifestPath},
+        {"temporary redirect", 307, manifestPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManifestServer server(c.status, R"({"version":"9.9.9"})", "Location: " + c.location + "\r\n");
+        ASSERT_TRUE(server.listening());
+        expectFetchFails(server.host());
+        EXPECT_EQ(server.requestLines.size(), 1);  // not followed
+    }
+}
+
+// A manifest is a few hundred bytes; a body beyond the limit is refused as soon as it shows,
+// whether the server announces its length or not, and the request ends there.
+TEST(CheckUpdate, BodiesBeyondTheLimitFailTheFetch)
+{
+    const QByteArray chunk(64 * 1024, ' ');
+    const QByteArray announcedHuge = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                     "Content-Length: 1610612736\r\n\r\n{\"version\":\"9.9.9\"" + chunk;
+    const QByteArray unannounced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n"
+                                   "{\"version\":\"9.9.9\"" + chunk.repeated(int(2 * CheckUpdate::kMaxManifestBytes / chunk.size()));
+    for (const QByteArray& response : {announcedHuge, unannounced}) {
+        ManifestServer server(response, false);
+        ASSERT_TRUE(server.listening());
+        expectFetchFails(server.host());
+    }
+}
+
+TEST(CheckUpdate, ABodyAtTheLimitIsRead)
+{
+    QByteArray body = R"({"version":"1.3.2"})";
+    body += QByteArray(int(CheckUpdate::kMaxManifestBytes) - body.size(), ' ');
+    ManifestServer server(200, body);
+    ASSERT_TRUE(server.listening());
+    CheckUpdate checker(nullptr);
+    checker.setManifestHost(server.host());
+    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
+    checker.check();
+    waitForAnswer(checker);
+    ASSERT_EQ(versions.count(), 1);
+    EXPECT_EQ(versions.at(0).at(0).value<QVersionNumber>(), QVersionNumber(1, 3, 2));
+}
+
+TEST(CheckUpdate, AServerThatNeverAnswersFailsTheFetchAfterTheTimeout)
+{
+    EXPECT_GE(CheckUpdate(nullptr).timeout(), 10000);
+    // Silent, and silent after the headers.
+    for (const QByteArray& response : {QByteArray(), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{")}) {
+        ManifestServer server(response, false);
+        ASSERT_TRUE(server.listening());
+        expectFetchFails(server.host(), 200);
+        EXPECT_EQ(server.requestLines.size(), 1);
     }
 }
 
