@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,9 +18,22 @@ void clearVoisHandler::operator()() const
     list->clearSelection();
 }
 
+VoiPressRecorder::VoiPressRecorder(QListWidget* list) : QObject(list), m_list(list)
+{
+    list->viewport()->installEventFilter(this);
+}
+
+bool VoiPressRecorder::eventFilter(QObject*, QEvent* event)
+{
+    // Seen before the list handles the press, so before the press changes the selection.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_offAtPress = m_list->selectionMode() == QAbstractItemView::NoSelection;
+    return false;
+}
+
 void voiItemClickedHandler::operator()(QListWidgetItem*) const
 {
-    if (list->selectionMode() == QAbstractItemView::NoSelection)
+    if (presses->selectionWasOffAtPress() && list->selectionMode() == QAbstractItemView::NoSelection)
         list->setSelectionMode(QAbstractItemView::MultiSelection);
 }
 
@@ -29,18 +43,8 @@ void voiSelectionLimitHandler::operator()() const
 {
     const int selected = list->selectedItems().size();
     buttons->button(QDialogButtonBox::Ok)->setEnabled(selected >= 2 && selected <= kMaxSeedVois);
-    // A click selects on the press and reports itself (itemClicked) on the release. Switching
-    // the mode once that click is over keeps the click that reaches the limit from switching
-    // selection straight back on.
-    QListWidget* target = list;
-    QMetaObject::invokeMethod(
-        list,
-        [target] {
-            const bool full = target->selectedItems().size() >= kMaxSeedVois;
-            target->setSelectionMode(full ? QAbstractItemView::NoSelection
-                                          : QAbstractItemView::MultiSelection);
-        },
-        Qt::QueuedConnection);
+    list->setSelectionMode(selected >= kMaxSeedVois ? QAbstractItemView::NoSelection
+                                                    : QAbstractItemView::MultiSelection);
 }
 
 namespace {
@@ -92,7 +96,8 @@ bool pickSeedVois(QWidget* parent, const QStringList& names, int count, QVector<
     QObject::connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
     QObject::connect(selectAll, &QPushButton::clicked, &picker, selectAllVoisHandler{list});
     QObject::connect(selectNone, &QPushButton::clicked, &picker, clearVoisHandler{list});
-    QObject::connect(list, &QListWidget::itemClicked, &picker, voiItemClickedHandler{list});
+    const auto* presses = new VoiPressRecorder(list);
+    QObject::connect(list, &QListWidget::itemClicked, &picker, voiItemClickedHandler{list, presses});
     QObject::connect(list, &QListWidget::currentItemChanged, &picker,
                      currentVoiChangedHandler{list});
     QObject::connect(list, &QListWidget::itemSelectionChanged, &picker,

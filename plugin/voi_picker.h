@@ -2,10 +2,12 @@
 // selects between 2 and 10 seed regions, and the small handlers its widgets are connected to.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <QVector>
 
 class QDialogButtonBox;
+class QEvent;
 class QListWidget;
 class QListWidgetItem;
 class QWidget;
@@ -23,9 +25,27 @@ struct clearVoisHandler {
     void operator()() const;
 };
 
-// A click on the list while selection is switched off switches it back on.
+// Remembers, for the latest mouse press on the list's entries, whether the list's selection
+// was switched off when the press arrived. A click is judged by the mode it started in: the
+// selection change of its press may switch selection off long before its release reports the
+// click.
+class VoiPressRecorder : public QObject {
+public:
+    explicit VoiPressRecorder(QListWidget* list);
+    bool selectionWasOffAtPress() const { return m_offAtPress; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QListWidget* m_list;
+    bool m_offAtPress = false;
+};
+
+// A click whose press came while selection was switched off switches it back on.
 struct voiItemClickedHandler {
     QListWidget* list;
+    const VoiPressRecorder* presses;
     void operator()(QListWidgetItem* item) const;
 };
 
@@ -34,8 +54,8 @@ struct currentVoiChangedHandler {
     void operator()(QListWidgetItem* current, QListWidgetItem* previous) const;
 };
 
-// Keeps the selection at the limit by switching selection off once it is reached (as soon as
-// the event that changed the selection is over), and allows OK only for 2 to 10 entries.
+// Keeps the selection at the limit by switching selection off as soon as it is reached, and
+// allows OK only for 2 to 10 entries.
 struct voiSelectionLimitHandler {
     QListWidget* list;
     QDialogButtonBox* buttons;

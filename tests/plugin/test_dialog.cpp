@@ -120,12 +120,15 @@ struct Picker {
             s.selectedVois << item->data(Qt::UserRole).toInt();
         return s;
     }
+    // Clicks an entry as a person does: press, the event loop running for a moment, release.
     void clickEntry(int row) const
     {
         QListWidgetItem* item = list->item(row);
         list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualItemRect(item).center());
+        const QPoint centre = list->visualItemRect(item).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::qWait(150);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
         settle();
     }
     // Lets the list finish what a click or button started, as the event loop would.
