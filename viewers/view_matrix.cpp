@@ -193,6 +193,8 @@ void ViewMatrix::fillTable()
 
     table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()}) {
+        // The header's own minimum follows its font and would make the cells larger.
+        header->setMinimumSectionSize(kCellSize);
         header->setDefaultSectionSize(kCellSize);
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setStyleSheet(QStringLiteral("QHeaderView { font-family: arial; font-size: 10px;}"));
