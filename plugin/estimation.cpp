@@ -161,11 +161,10 @@ std::vector<Eigen::MatrixXf> finishMatrices(std::vector<Eigen::MatrixXf> estimat
 
 QString estimationRefusal(const Subject& subject)
 {
-    if (!subject.loaded || subject.timeSeries.empty())
+    if (!subject.loaded)
         return QStringLiteral("The subject's data could not be loaded. Aborting.");
+    // An empty selection is estimated on zero regions: 0 x 0 matrices.
     const QVector<int> seeds = subject.connectivityConfiguration().seedVois;
-    if (seeds.isEmpty())
-        return QStringLiteral("No VOIs selected. Aborting.");
     const int vois = static_cast<int>(subject.timeSeries.size());
     const bool known = std::all_of(seeds.begin(), seeds.end(),
                                    [vois](int seed) { return seed >= 0 && seed < vois; });

@@ -94,8 +94,8 @@ std::vector<Eigen::MatrixXf> finishMatrices(std::vector<Eigen::MatrixXf> estimat
                                             MatrixValues values, const EstimationDump& dump);
 
 // Why the subject cannot be estimated, or an empty text when it can: it must have been loaded
-// through the host, hold time series, and have seed VOIs selected, every one among its time
-// series.
+// through the host, and every selected seed VOI must be among its time series. An empty
+// selection is estimated on zero regions.
 QString estimationRefusal(const Subject& subject);
 
 }  // namespace estimation

@@ -312,16 +312,19 @@ TEST(EstimationDumpFiles, DisabledDumpWritesNothing)
 TEST(EstimationRefusal, OnlyLoadedSubjectsWithKnownSeedsAreEstimated)
 {
     Subject subject;
-    EXPECT_FALSE(estimation::estimationRefusal(subject).isEmpty()) << "never loaded";
+    EXPECT_EQ(estimation::estimationRefusal(subject),
+              QStringLiteral("The subject's data could not be loaded. Aborting."));
 
+    // Loaded from a VOI file without VOIs: only the empty selection can be estimated.
     subject.loaded = true;
-    EXPECT_FALSE(estimation::estimationRefusal(subject).isEmpty()) << "no time series";
+    EXPECT_TRUE(estimation::estimationRefusal(subject).isEmpty());
+    ConnectivityConfiguration configuration;
+    configuration.seedVois = {0};
+    subject.setConnectivityConfiguration(configuration);
+    EXPECT_EQ(estimation::estimationRefusal(subject),
+              QStringLiteral("The selected VOIs do not match the subject's data. Aborting."));
 
     subject.timeSeries = {Eigen::MatrixXf::Ones(4, 10), Eigen::MatrixXf::Ones(2, 10)};
-    EXPECT_EQ(estimation::estimationRefusal(subject),
-              QStringLiteral("No VOIs selected. Aborting."));
-
-    ConnectivityConfiguration configuration;
     configuration.seedVois = {1, 2};
     subject.setConnectivityConfiguration(configuration);
     EXPECT_FALSE(estimation::estimationRefusal(subject).isEmpty()) << "seed without time series";
@@ -330,9 +333,52 @@ TEST(EstimationRefusal, OnlyLoadedSubjectsWithKnownSeedsAreEstimated)
     subject.setConnectivityConfiguration(configuration);
     EXPECT_TRUE(estimation::estimationRefusal(subject).isEmpty());
 
+    configuration.seedVois = {};
+    subject.setConnectivityConfiguration(configuration);
+    EXPECT_TRUE(estimation::estimationRefusal(subject).isEmpty()) << "empty selection";
+
     subject.loaded = false;
     EXPECT_EQ(estimation::estimationRefusal(subject),
               QStringLiteral("The subject's data could not be loaded. Aborting."));
+}
+
+// No seeds: zero regions, so every matrix is 0 x 0, whatever the measure, with or without a
+// protocol, through the value rule, the clean-up and the dumps (empty files).
+TEST(EmptySelection, GivesZeroByZeroMatrices)
+{
+    Subject subject;
+    subject.timeSeries = {plantedSeries(), plantedSeries()};
+    Eigen::MatrixXf regions = subject.avg_vois({});
+    EXPECT_EQ(regions.rows(), 0);
+    EXPECT_EQ(regions.cols(), 24);
+
+    for (ConnectivityType type : {Correlation, PartialCorrelation}) {
+        SCOPED_TRACE(type);
+        const ConnectivityMeasure measure = estimation::measureFor(type);
+        subject.setUseProto(false);
+        std::vector<Eigen::MatrixXf> matrices = callback_EstimateConnectivity(&subject, measure, regions);
+        ASSERT_EQ(matrices.size(), 1u);
+        EXPECT_EQ(matrices[0].size(), 0);
+
+        const Subject::Protocol protocol =
+            protocolOf({condition(0, {{1, 8}, {17, 24}}), condition(1, {{9, 16}})});
+        matrices = estimation::estimatePerOnset(protocol, measure, regions);
+        ASSERT_EQ(matrices.size(), 3u);
+        for (const Eigen::MatrixXf& m : matrices)
+            EXPECT_EQ(m.size(), 0);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const estimation::EstimationDump dump(dir.path());
+    dump.timeSeries(regions);
+    const std::vector<Eigen::MatrixXf> finished =
+        estimation::finishMatrices({Eigen::MatrixXf(), Eigen::MatrixXf()}, Negative, dump);
+    ASSERT_EQ(finished.size(), 2u);
+    EXPECT_EQ(finished[1].size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 7);
+    EXPECT_EQ(readText(dir.path() + "/connectivity_ts.csv"), QString());
+    EXPECT_EQ(readText(dir.path() + "/correlation_mtx_1_treatment_pass_2.csv"), QString());
 }
 
 }  // namespace

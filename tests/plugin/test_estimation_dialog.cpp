@@ -180,7 +180,6 @@ private slots:
     void cleanupTestCase();
 
     void allProfileComputesNothing();
-    void subjectWithoutSeedsIsRefused();
     void correlationOverTheWholeRun();
     void cancelledRunLeavesNoResult();
     void partialCorrelationPerOnset();
@@ -192,6 +191,7 @@ private slots:
     void groupComparisonOfDifferentResults();
     void filteredComparisonAbortsWithoutTrees();
     void resultWithoutMatricesIsNotCompared();
+    void emptySelectionIsEstimatedOnZeroRegions();
 
 private:
     template <typename T>
@@ -436,14 +436,6 @@ void EstimationDialogTest::allProfileComputesNothing()
     QVERIFY(!anyModal.fired());
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 0);
     QVERIFY(dumpFiles().isEmpty());
-}
-
-void EstimationDialogTest::subjectWithoutSeedsIsRefused()
-{
-    chooseProfile(0);
-    QCOMPARE(computeRefused(), QStringLiteral("Cannot continue...|No VOIs selected. Aborting."));
-    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 0);
-    QVERIFY(!widget<QWidget>("tab_Graphs")->isEnabled());
 }
 
 void EstimationDialogTest::correlationOverTheWholeRun()
@@ -692,6 +684,59 @@ void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
                  qPrintable(seen));
     }
     QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
+}
+
+void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
+{
+    // A sixth subject, never given seeds: Compute is offered and estimates zero regions.
+    QCOMPARE(addSubject(m_truth.subjects[1]), 5);
+    chooseProfile(5);
+    QVERIFY(widget<QPushButton>("btn_Compute")->isEnabled());
+    configure({false, false, true});
+    widget<QCheckBox>("chkBox_ShowResults")->setChecked(true);
+    QVERIFY(compute(false));
+    widget<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 5);
+    QCOMPARE(results->item(4)->text(), QStringLiteral("Subject 6"));
+
+    // Its inspector opened on the 0 x 0 result.
+    QPointer<QWidget> inspector;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("ConnectivityObjectUI") && w->isVisible())
+            inspector = w;
+    }
+    QVERIFY(inspector);
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    inspector->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* name : {"/connectivity_ts.csv", "/correlation_mtx_0.csv", "/correlation_mtx_0_treatment_pass_1.csv",
+                             "/correlation_mtx_0_treatment_pass_2.csv", "/correlation_mtx_0_mst.csv"}) {
+        const QFileInfo file(m_dumpFolder + QLatin1String(name));
+        QVERIFY2(file.exists() && file.size() == 0, name);
+    }
+
+    // Its 0 x 0 matrix and tree compare with the first result's by zero-filled spectra.
+    ModalWatcher noBox([](QWidget* modal) { modal->close(); });
+    for (bool filtered : {false, true}) {
+        const int before = paneParagraphs().size();
+        select({4, 0});
+        widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
+        widget<QPushButton>("btn_ComputeGraphDistance")->click();
+        const QStringList added = paneParagraphs().mid(before);
+        QCOMPARE(added.size(), 6);
+        QCOMPARE(added.mid(0, 3),
+                 (QStringList{QStringLiteral("Group matrix sizes do not match. They will be padded with zeros."),
+                              filtered ? kFiltered : kFull, kComputing}));
+        Eigen::MatrixXf none, first = filtered ? m_treeA : m_firstA;
+        const float expected = tarvik::distances::spectral_euclidean(none, first, int(first.rows()));
+        const float distance = added[3].split(QLatin1Char('\t')).value(1).toFloat();
+        QVERIFY(expected > 0.0f);
+        QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(added[3]).arg(expected)));
+        QCOMPARE(added[4], QStringLiteral("0\t0\t"));
+    }
+    QVERIFY(!noBox.fired());
 }
 
 QTEST_MAIN(EstimationDialogTest)

@@ -89,6 +89,24 @@ TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)
     EXPECT_EQ(lines[3], QStringLiteral("0\tnan\t\n0\t0\t\n"));
 }
 
+// Results estimated on zero regions hold 0 x 0 matrices and 0 x 0 spanning trees: they compare
+// as empty spectra, with each other and, zero-filled, with larger results after them.
+TEST_F(GroupComparison, ZeroRegionResultsCompare)
+{
+    for (bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered);
+        ConnectivityObject* none = result({Eigen::MatrixXf()}, true);
+        ASSERT_EQ(none->mst().size(), 1u);
+        EXPECT_EQ(none->mst().front().size(), 0);
+        EXPECT_TRUE(group::comparisonRefusal({none, none}, filtered).isEmpty());
+        EXPECT_EQ(group::compareResults({none, result({Eigen::MatrixXf()}, true)}, filtered),
+                  (QStringList{filtered ? kFiltered : kFull, kComputing, QStringLiteral("0\t0\t\n0\t0\t\n")}));
+    }
+    const QStringList lines =
+        group::compareResults({result({Eigen::MatrixXf()}), result({diagonal({3, 4})})}, false);
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t5\t\n0\t0\t\n")}));
+}
+
 TEST_F(GroupComparison, OnlyTheUpperTriangleIsComputed)
 {
     std::vector<ConnectivityObject*> objects{result({weights(3, 0.2f)}), result({weights(3, 0.5f)}),
