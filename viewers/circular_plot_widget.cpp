@@ -127,6 +127,7 @@ void CircularPlotWidget::plotMatrix(const Eigen::MatrixXf& matrix, int type, con
         triggerTitle->setFont(QFont(QStringLiteral("Arial"), 14));
         triggerTitle->setPos(size.width() * 0.5, size.height() * 0.5);
         triggerTitle->show();
+        fitPlotInView();
         return;
     }
 
@@ -175,6 +176,7 @@ void CircularPlotWidget::plotMatrix(const Eigen::MatrixXf& matrix)
     // Value (x, y) is drawn at chart-item point (x, 640 - y): each label, placed at its node's
     // mirrored value numbers, then stands exactly beside the node it names.
     plotChart->setPlotArea(QRectF(0.0, 0.0, kValueRange, kValueRange));
+    fitPlotInView();
 }
 
 void CircularPlotWidget::clear()
@@ -237,8 +239,12 @@ void CircularPlotWidget::plotLabels(QSize size)
 
 bool CircularPlotWidget::isMstPair(int i, int j) const
 {
-    // A mask smaller than the matrix marks only the pairs it holds.
-    return hasMst && i < mstMask.rows() && j < mstMask.cols() && mstMask(i, j) != 0;
+    // A spanning tree stores each of its edges in one of the pair's two cells, whichever
+    // direction the tree search took, so either cell marks the edge. A mask smaller than the
+    // matrix marks only the pairs it holds.
+    if (!hasMst || i >= mstMask.rows() || j >= mstMask.cols())
+        return false;
+    return mstMask(i, j) != 0 || mstMask(j, i) != 0;
 }
 
 void CircularPlotWidget::makeConnectionsSplines()
@@ -320,6 +326,21 @@ void CircularPlotWidget::resizeEvent(QResizeEvent* event)
 {
     updateLabelsPosition(plotChart->size().toSize());
     QGraphicsView::resizeEvent(event);
+    fitPlotInView();
+}
+
+void CircularPlotWidget::fitPlotInView()
+{
+    // The chart keeps its 660 x 660 size and the labels stand partly outside it. A view too
+    // small for all of that shows it scaled down, so that no label is cut off at the window's
+    // edge; a larger view shows it at its natural size.
+    const QRectF contents = scene()->itemsBoundingRect();
+    const QSize room = viewport()->size();
+    if (contents.isEmpty() || room.isEmpty())
+        return;
+    setSceneRect(contents);
+    const double scale = std::min({1.0, room.width() / contents.width(), room.height() / contents.height()});
+    setTransform(QTransform::fromScale(scale, scale));
 }
 
 void CircularPlotWidget::updateLabelsPosition(QSize size)

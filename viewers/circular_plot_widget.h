@@ -98,10 +98,12 @@ public slots:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // Rebuilds the labels and scales the plot down to the view when the view is too small.
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void deleteLabels();
+    void fitPlotInView();
     void repaintNow();
     bool isMstPair(int i, int j) const;
 

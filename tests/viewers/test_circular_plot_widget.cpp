@@ -348,14 +348,13 @@ void TestCircularPlotWidget::edgeWidthsTruncatedToWholePixels()
 void TestCircularPlotWidget::spanningTreeEdgesAreRed()
 {
     const Eigen::MatrixXf matrix = symmetric(4, {{0, 1, 0.3f}, {0, 2, 0.8f}, {1, 2, 0.5f}, {2, 3, 0.6f}, {1, 3, 0.2f}});
-    // Tree cells stored once, in the upper triangle, except (1, 3) which sits below it and so
-    // marks nothing.
+    // A tree stores each edge once, in either of the pair's two cells: (3, 1) marks (1, 3).
     Plot plot(matrix, treeOf(4, {{0, 2}, {1, 2}, {3, 1}}));
 
     for (QSplineSeries* edge : edgesOf(plot.widget)) {
         const int a = edge->property("emitting-to").toInt();
         const int b = edge->property("emitting-from").toInt();
-        const bool tree = (a == 0 && b == 2) || (a == 1 && b == 2);
+        const bool tree = (a == 0 && b == 2) || (a == 1 && b == 2) || (a == 1 && b == 3);
         QCOMPARE(edge->property("mst_sig").isValid(), tree);
         QCOMPARE(penColour(edge), tree ? QColor(Qt::red) : kEdgeBlack);
         if (tree)
@@ -375,6 +374,8 @@ void TestCircularPlotWidget::spanningTreeMaskShapes_data()
     QTest::newRow("10 entries give 3 x 3") << 3 << QVector<int>{0, 0, 0, 0, 0, 0, 0, 1, 0, 1}
                                            << QVector<QPoint>{{1, 2}};
     QTest::newRow("mask smaller than the matrix") << 4 << QVector<int>{0, 0, 1, 0} << QVector<QPoint>{{0, 1}};
+    QTest::newRow("cell below the diagonal") << 3 << QVector<int>{0, 0, 1, 0, 0, 0, 0, 0, 0}
+                                             << QVector<QPoint>{{0, 2}};
     QTest::newRow("one entry") << 3 << QVector<int>{1} << QVector<QPoint>{};
 }
 
