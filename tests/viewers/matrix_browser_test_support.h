@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QColor>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
 #include <cstdlib>
+#include <functional>
 
 namespace matrix_browser_test {
 
@@ -70,5 +74,58 @@ inline bool drawnInPlotArea(QtCharts::QChart* chart, QtCharts::QXYSeries* series
 {
     return chart->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5).contains(chart->mapToPosition(point, series));
 }
+
+// A ModalDriver action: enters `path` in the real file dialog and closes it as accepted without
+// the dialog's own checks (which would step into a folder or ask before overwriting), so that a
+// test can hand the window a name that cannot be written.
+inline std::function<void(QWidget*)> chooseUnchecked(const QString& path)
+{
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        dialog->QDialog::accept();
+    };
+}
+
+// Clicks the entry `text` of the next context menu that pops up within a few seconds (press,
+// event loop, release, as a person does). Arm it before the call that opens the menu; `clicked`
+// says afterwards whether a menu with that entry came.
+class PopupClicker {
+public:
+    explicit PopupClicker(const QString& text) : m_text(text)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    bool clicked() const { return m_clicked; }
+
+private:
+    void poll()
+    {
+        if (++m_polls > 600) {
+            m_timer.stop();
+            return;
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != m_text)
+                continue;
+            m_timer.stop();
+            m_clicked = true;
+            realClick(menu, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+
+    QString m_text;
+    QTimer m_timer;
+    int m_polls = 0;
+    bool m_clicked = false;
+};
 
 }  // namespace matrix_browser_test

@@ -1,0 +1,372 @@
+// The per-node line chart window: its axes and categories, legend rows, condition colours,
+// hovering, visibility controls, exports through its context menu (and a failed write), and a
+// window without lines.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <memory>
+
+#include "dialog_support.h"
+#include "line_plot.h"
+#include "matrix_browser_test_support.h"
+#include "my_label.h"
+#include "viewer_fixtures.h"
+
+using namespace QtCharts;
+using namespace matrix_browser_test;
+using Type = Subject::Protocol::Condition::Type;
+
+namespace {
+
+struct Line {
+    QString name;
+    std::vector<float> values;
+    Type type = Subject::Protocol::Condition::Interval;
+};
+
+std::unique_ptr<LinePlot> makePlot(std::vector<Line> lines, const QStringList& labels, bool useConditions)
+{
+    auto plot = std::make_unique<LinePlot>(QStringLiteral("Strength"), nullptr);
+    plot->setWindowTitle(QStringLiteral("Plot: Strength"));
+    plot->prepare();
+    for (Line& line : lines)
+        plot->addData(line.values, line.name, line.type);
+    plot->plotAll(labels, useConditions);
+    plot->resize(1114, 632);
+    plot->show();
+    return plot;
+}
+
+std::vector<float> ramp(int n, float offset = 0.0f)
+{
+    std::vector<float> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(offset + 0.01f * float(i));
+    return values;
+}
+
+// The legend widget of row `row` in column 0 (colour box), 1 (name) or 2 (check box).
+QWidget* legend(LinePlot* plot, int row, int column)
+{
+    auto* grid = plot->findChild<QGridLayout*>(QStringLiteral("gridLayoutAll"));
+    QLayoutItem* item = grid->itemAtPosition(row, column);
+    return item ? item->widget() : nullptr;
+}
+
+QRgb colorOf(const QVariant& pen) { return pen.value<QPen>().color().rgba(); }
+
+// A faded pen has alpha 0.25, which QColor keeps as 64 of 255.
+QRgb conditionHue(int hue) { return QColor::fromHsv(hue, 127, 242, 255).rgb(); }
+
+}  // namespace
+
+class LinePlotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutRegionNamesTheAxisCountsVoxels_data()
+    {
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("30 nodes") << 30 << 30;
+        QTest::newRow("50 nodes") << 50 << 50;
+        QTest::newRow("51 nodes") << 51 << 10;
+    }
+
+    void withoutRegionNamesTheAxisCountsVoxels()
+    {
+        QFETCH(int, nodes);
+        QFETCH(int, ticks);
+        auto plot = makePlot({{QStringLiteral("A"), ramp(nodes)}}, {}, false);
+        auto* axis = qobject_cast<QValueAxis*>(plot->lineChart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->tickCount(), ticks);
+        QCOMPARE(axis->labelFormat(), QStringLiteral("%i"));
+        QCOMPARE(axis->titleText(), QStringLiteral("Voxels"));
+        QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Plot: Strength"));
+        QVERIFY(!plot->lineChart()->legend()->isVisible());
+    }
+
+    // Every node keeps a category of its own, so no point is hidden behind another.
+    void regionNamesGiveOneCategoryPerNode_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("categories");
+        QTest::newRow("distinct") << QStringList{"V1", "M1", "PCC", "Ang"} << QStringList{"V1", "M1", "PCC", "Ang"};
+        QTest::newRow("repeated") << QStringList{"V1", "Ang", "V1", "Ang"}
+                                  << QStringList{"V1 (1)", "Ang (2)", "V1 (3)", "Ang (4)"};
+        QTest::newRow("fewer names than nodes") << QStringList{"V1", "M1"} << QStringList{"V1", "M1", "(3)", "(4)"};
+        QTest::newRow("an empty name") << QStringList{"V1", "", "PCC", "Ang"} << QStringList{"V1", "(2)", "PCC", "Ang"};
+        QTest::newRow("a name like a numbered one")
+            << QStringList{"V1", "V1 (3)", "V1", "Ang"} << QStringList{"V1 (1)", "V1 (3)", "V1 (3) (3)", "Ang"};
+    }
+
+    void regionNamesGiveOneCategoryPerNode()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, categories);
+        auto plot = makePlot({{QStringLiteral("Rest"), {0.1f, 0.4f, 0.2f, 0.3f}}, {QStringLiteral("Task"), ramp(4, 0.5f)}},
+                             labels, false);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        const QList<QAbstractAxis*> horizontal = plot->lineChart()->axes(Qt::Horizontal);
+        QCOMPARE(horizontal.size(), 1);
+        auto* axis = qobject_cast<QBarCategoryAxis*>(horizontal.front());
+        QVERIFY(axis);
+        QCOMPARE(axis->categories(), categories);
+        QCOMPARE(axis->titleText(), QStringLiteral("VOIs"));
+        QCOMPARE(axis->labelsAngle(), 90);
+        for (QLineSeries* series : plot->series()) {
+            QVERIFY(series->attachedAxes().contains(axis));
+            for (const QPointF& point : series->pointsVector())
+                QVERIFY2(drawnInPlotArea(plot->lineChart(), series, point),
+                         qPrintable(QStringLiteral("%1 at node %2").arg(series->name()).arg(point.x())));
+        }
+    }
+
+    void legendRowsNameColourAndTriggers()
+    {
+        auto plot = makePlot({{QString(), ramp(3)},
+                              {QStringLiteral("Task"), ramp(3)},
+                              {QString(), ramp(3)},
+                              {QStringLiteral("Cue"), ramp(3), Subject::Protocol::Condition::Trigger}},
+                             {}, false);
+        const QList<QLineSeries*>& series = plot->series();
+        QCOMPARE(series.size(), 4);
+        QCOMPARE(series[0]->name(), QStringLiteral("Series 1"));
+        QCOMPARE(series[2]->name(), QStringLiteral("Series 3"));
+        for (int row = 0; row < 4; ++row) {
+            auto* box = qobject_cast<MyLabel*>(legend(plot.get(), row, 0));
+            QCOMPARE(box->objectName(), QStringLiteral("Colorbox%1").arg(row));
+            QCOMPARE(box->property("row").toInt(), row);
+            const QColor c = series[row]->color();
+            QCOMPARE(box->styleSheet(),
+                     QStringLiteral("background-color: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue()));
+            QCOMPARE(colorOf(series[row]->property("default-pen")), c.rgba());
+            QCOMPARE(series[row]->property("fadein-pen").value<QPen>().color().alpha(), 64);
+            QCOMPARE(series[row]->property("default-pen").value<QPen>().width(), 2);
+        }
+        QCOMPARE(qobject_cast<QLabel*>(legend(plot.get(), 1, 1))->text(), QStringLiteral("Task"));
+
+        auto* triggerName = qobject_cast<MyLabel*>(legend(plot.get(), 3, 1));
+        QCOMPARE(triggerName->text(), QStringLiteral("Trigger: Cue"));
+        QVERIFY(!series[3]->isVisible());
+        QVERIFY(!legend(plot.get(), 3, 2)->isVisible());
+        sendEnter(triggerName);
+        QCOMPARE(triggerName->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(series[0]->pen().color().alpha(), 255);
+    }
+
+    void conditionsShareTheBrowsersColoursAndFillTheBox()
+    {
+        auto plot = makePlot({{QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("task"), ramp(3)},
+                              {QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("Cue"), ramp(3), Subject::Protocol::Condition::Trigger}},
+                             {}, true);
+        auto* box = plot->findChild<QComboBox*>(QStringLiteral("cbox_Conditions"));
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) {
+            items << box->itemText(i);
+            QCOMPARE(box->itemData(i).toString(), box->itemText(i));
+        }
+        QCOMPARE(items, (QStringList{"All", "Cue", "Rest", "task"}));
+
+        // First seen: Rest, task, Cue; hues 0, 74 and 148.
+        const QList<QRgb> expected{conditionHue(0), conditionHue(74), conditionHue(0), conditionHue(148)};
+        for (int i = 0; i < 4; ++i) {
+            QLineSeries* series = plot->series()[i];
+            QCOMPARE(series->color().rgb(), expected[i]);
+            QCOMPARE(QColor(colorOf(series->property("default-pen"))).rgb(), expected[i]);
+            QCOMPARE(QColor(colorOf(series->property("fadein-pen"))).rgb(), expected[i]);
+            QCOMPARE(series->property("fadein-pen").value<QPen>().color().alpha(), 64);
+            const QColor c(expected[i]);
+            QCOMPARE(legend(plot.get(), i, 0)->styleSheet(),
+                     QStringLiteral("background-color: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue()));
+        }
+        QVERIFY(box->isEnabled());
+        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/line_plot_conditions.png")));
+    }
+
+    void hoveringANameFadesTheOtherLines()
+    {
+        auto plot = makePlot({{QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("Task"), ramp(3, 0.2f)},
+                              {QStringLiteral("Rest"), ramp(3, 0.4f)}},
+                             {}, true);
+        const QList<QLineSeries*>& series = plot->series();
+        auto* name = legend(plot.get(), 1, 1);
+        sendEnter(name);
+        QCOMPARE(series[0]->pen().color().alpha(), 64);
+        QCOMPARE(series[1]->pen().color().alpha(), 255);
+        QCOMPARE(series[2]->pen().color().alpha(), 64);
+        QCOMPARE(name->cursor().shape(), Qt::PointingHandCursor);
+        sendLeave(name);
+        for (QLineSeries* s : series)
+            QCOMPARE(s->pen().color().alpha(), 255);
+
+        // The colour box works the same; a line hidden by its check box does not react.
+        sendEnter(legend(plot.get(), 2, 0));
+        QCOMPARE(series[1]->pen().color().alpha(), 64);
+        sendLeave(legend(plot.get(), 2, 0));
+        realClick(legend(plot.get(), 0, 2));
+        QVERIFY(!series[0]->isVisible());
+        sendEnter(legend(plot.get(), 0, 1));
+        QCOMPARE(series[1]->pen().color().alpha(), 255);
+    }
+
+    void checkBoxesAndShowHide()
+    {
+        auto plot = makePlot({{QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("Task"), ramp(3)},
+                              {QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("Cue"), ramp(3), Subject::Protocol::Condition::Trigger}},
+                             {}, true);
+        const QList<QLineSeries*>& series = plot->series();
+        auto* box = plot->findChild<QComboBox*>(QStringLiteral("cbox_Conditions"));
+        auto* show = plot->findChild<QPushButton*>(QStringLiteral("btn_Show"));
+        auto* hide = plot->findChild<QPushButton*>(QStringLiteral("btn_Hide"));
+        auto* thirdBox = qobject_cast<QCheckBox*>(legend(plot.get(), 2, 2));
+
+        realClick(thirdBox);
+        QVERIFY(!thirdBox->isChecked());
+        QVERIFY(!series[2]->isVisible());
+        realClick(thirdBox);
+        QVERIFY(series[2]->isVisible());
+        realClick(thirdBox);
+
+        box->setCurrentIndex(box->findData(QStringLiteral("Rest")));
+        realClick(show);
+        QVERIFY(series[2]->isVisible());
+        QVERIFY(!thirdBox->isChecked());  // the check boxes are left as they are
+        realClick(hide);
+        QVERIFY(!series[0]->isVisible() && !series[2]->isVisible());
+        QVERIFY(series[1]->isVisible());
+
+        box->setCurrentIndex(box->findData(QStringLiteral("All")));
+        realClick(show);
+        for (QLineSeries* s : series)
+            QVERIFY(s->isVisible());  // the trigger's line too
+        realClick(hide);
+        for (QLineSeries* s : series)
+            QVERIFY(!s->isVisible());
+    }
+
+    void withoutConditionsTheBoxIsEmptyAndDisabled()
+    {
+        auto plot = makePlot({{QStringLiteral("Series 0"), ramp(3)}, {QStringLiteral("Series 1"), ramp(3)}}, {}, false);
+        plot->disableConditionsActions();
+        auto* box = plot->findChild<QComboBox*>(QStringLiteral("cbox_Conditions"));
+        QCOMPARE(box->count(), 0);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!plot->findChild<QPushButton*>(QStringLiteral("btn_Show"))->isEnabled());
+        QVERIFY(!plot->findChild<QPushButton*>(QStringLiteral("btn_Hide"))->isEnabled());
+        QVERIFY(plot->series()[0]->color() != plot->series()[1]->color());
+        QVERIFY(!plot->findChild<QWidget*>(QStringLiteral("dw_Sources"))->isVisible());
+    }
+
+    // The context menu's exports: the chart as PNG, the first line's values as one CSV line.
+    void exportsWriteTheImageAndTheFirstLine()
+    {
+        QTemporaryDir dir;
+        auto plot = makePlot({{QStringLiteral("Rest"), {0.5f, 0.25f, 1.0f}}, {QStringLiteral("Task"), {0.1234567f, 2, 3}}},
+                             {}, true);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QChartView* view = plot->lineChartView();
+
+        const QString csv = dir.filePath(QStringLiteral("values.csv"));
+        {
+            dialog_support::FileDialogSeen seen;
+            dialog_support::ModalDriver driver(dialog_support::chooseFile(csv, &seen));
+            PopupClicker clicker(QStringLiteral("Export to CSV..."));
+            emit view->customContextMenuRequested(QPoint(40, 40));
+            QVERIFY2(clicker.clicked(), "no context menu with \"Export to CSV...\" came");
+            QVERIFY2(driver.done(), "no save dialog came");
+            QCOMPARE(seen.title, QStringLiteral("Save as..."));
+            QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("Comma-separated values (*.csv)")});
+        }
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("0.5,0.25,1"));
+
+        const QString png = dir.filePath(QStringLiteral("chart.png"));
+        {
+            dialog_support::FileDialogSeen seen;
+            dialog_support::ModalDriver driver(dialog_support::chooseFile(png, &seen));
+            PopupClicker clicker(QStringLiteral("Export to image..."));
+            emit view->customContextMenuRequested(QPoint(40, 40));
+            QVERIFY2(clicker.clicked() && driver.done(), "no menu or no save dialog came");
+            QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("PNG (*.png)")});
+        }
+        const QImage image(png);
+        QCOMPARE(image.size(), view->size());
+
+        // Cancelling writes nothing.
+        const QString cancelled = dir.filePath(QStringLiteral("cancelled.csv"));
+        {
+            dialog_support::ModalDriver driver(dialog_support::cancelFileDialog());
+            QMetaObject::invokeMethod(plot.get(), "saveCSV");
+            QVERIFY(driver.done());
+        }
+        QVERIFY(!QFile::exists(cancelled));
+    }
+
+    void aFileThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fullDevice");  // a link to /dev/full; otherwise a folder
+        QTest::newRow("CSV onto a folder") << QByteArray("saveCSV") << "taken.csv" << false;
+        QTest::newRow("PNG onto a folder") << QByteArray("saveImage") << "taken.png" << false;
+        QTest::newRow("CSV onto a full device") << QByteArray("saveCSV") << "full.csv" << true;
+        QTest::newRow("PNG onto a full device") << QByteArray("saveImage") << "full.png" << true;
+    }
+
+    void aFileThatCannotBeWrittenIsReported()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(QString, name);
+        QFETCH(bool, fullDevice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(fullDevice ? QFile::link(QStringLiteral("/dev/full"), path) : QDir().mkpath(path));
+        auto plot = makePlot({{QStringLiteral("Rest"), {0.5f, 0.25f, 1.0f}}}, {}, true);
+        QString title;
+        QString text;
+        dialog_support::ModalDriver driver(
+            {chooseUnchecked(path), dialog_support::acknowledgeMessage(&title, &text)});
+        QMetaObject::invokeMethod(plot.get(), slot.constData());
+        QVERIFY2(driver.done(), "the save dialog or the message did not come");
+        QCOMPARE(title, QStringLiteral("Error"));
+        QVERIFY2(text.contains(path), qPrintable(text));
+    }
+
+    // A window without lines shows an empty chart; nothing reads a first line that is not there.
+    void aWindowWithoutLines()
+    {
+        QTemporaryDir dir;
+        auto plot = makePlot({}, {QStringLiteral("V1"), QStringLiteral("M1")}, true);
+        plot->plotAll({}, false);
+        QCOMPARE(plot->series().size(), 0);
+        const QString csv = dir.filePath(QStringLiteral("empty.csv"));
+        dialog_support::ModalDriver driver(dialog_support::chooseFile(csv));
+        QMetaObject::invokeMethod(plot.get(), "saveCSV");
+        QVERIFY(driver.done());
+        QCOMPARE(QFileInfo(csv).size(), 0);
+        QMetaObject::invokeMethod(plot.get(), "conditionsShow");
+        QVERIFY(!plot->grab().isNull());
+    }
+};
+
+QTEST_MAIN(LinePlotTest)
+#include "test_line_plot.moc"

@@ -1,0 +1,118 @@
+// The time-series chart window: one marked line over block names, each block at a category of
+// its own even where names repeat, its titles, and values and labels that do not match.
+#include <QFont>
+#include <QGridLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <memory>
+
+#include "matrix_browser_test_support.h"
+#include "timeseries_line_plot.h"
+
+using namespace QtCharts;
+using namespace matrix_browser_test;
+
+namespace {
+
+std::unique_ptr<TimeseriesLinePlot> makePlot(std::vector<float> values, const QStringList& labels, bool withSeries = true)
+{
+    auto plot = std::make_unique<TimeseriesLinePlot>(QStringLiteral("Global Efficiency"), nullptr);
+    plot->setWindowTitle(QStringLiteral("Plot: Global Efficiency"));
+    plot->prepare();
+    if (withSeries)
+        plot->addData(values, QString());
+    plot->plotAll(labels);
+    plot->show();
+    return plot;
+}
+
+QBarCategoryAxis* categoryAxis(TimeseriesLinePlot* plot)
+{
+    const QList<QAbstractAxis*> horizontal = plot->lineChart()->axes(Qt::Horizontal);
+    return horizontal.size() == 1 ? qobject_cast<QBarCategoryAxis*>(horizontal.front()) : nullptr;
+}
+
+}  // namespace
+
+class TimeseriesLinePlotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every value keeps its own visible point, whatever the labels repeat or miss.
+    void everyValueHasAVisiblePoint_data()
+    {
+        QTest::addColumn<int>("values");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("categories");
+        QTest::newRow("three distinct blocks") << 3 << QStringList{"Rest", "Task", "Cue"}
+                                               << QStringList{"Rest", "Task", "Cue"};
+        QTest::newRow("Rest, Task, Rest") << 3 << QStringList{"Rest", "Task", "Rest"}
+                                          << QStringList{"Rest (1)", "Task", "Rest (3)"};
+        QTest::newRow("alternating names") << 4 << QStringList{"Rest", "Task", "Rest", "Task"}
+                                           << QStringList{"Rest (1)", "Task (2)", "Rest (3)", "Task (4)"};
+        QTest::newRow("fewer labels than values") << 3 << QStringList{"Rest"} << QStringList{"Rest", "(2)", "(3)"};
+        QTest::newRow("no labels") << 2 << QStringList{} << QStringList{"(1)", "(2)"};
+        QTest::newRow("more labels than values") << 2 << QStringList{"Rest", "Task", "Cue"}
+                                                 << QStringList{"Rest", "Task", "Cue"};
+    }
+
+    void everyValueHasAVisiblePoint()
+    {
+        QFETCH(int, values);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, categories);
+        std::vector<float> efficiency;
+        for (int i = 0; i < values; ++i)
+            efficiency.push_back(0.3f + 0.1f * float(i % 3));
+        auto plot = makePlot(efficiency, labels);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QBarCategoryAxis* axis = categoryAxis(plot.get());
+        QVERIFY(axis);
+        QCOMPARE(axis->categories(), categories);
+        QCOMPARE(axis->titleText(), QStringLiteral("Conditions"));
+        QCOMPARE(axis->labelsAngle(), 90);
+        QLineSeries* series = plot->lineSeries();
+        QVERIFY(series->pointsVisible());
+        QVERIFY(series->attachedAxes().contains(axis));
+        QCOMPARE(series->count(), values);
+        for (const QPointF& point : series->pointsVector())
+            QVERIFY2(drawnInPlotArea(plot->lineChart(), series, point), qPrintable(QString::number(point.x())));
+    }
+
+    void titlesAndLegend()
+    {
+        auto plot = makePlot({0.4f, 0.5f, 0.45f}, {"Rest", "Task", "Rest"});
+        QChart* chart = plot->lineChart();
+        QCOMPARE(chart->title(), QStringLiteral("<b>Global Efficiency</b>"));
+        QCOMPARE(chart->titleFont().pixelSize(), 18);
+        QCOMPARE(chart->titleFont().weight(), 75);
+        QVERIFY(!chart->legend()->isVisible());
+        QAbstractAxis* vertical = chart->axes(Qt::Vertical).value(0);
+        QCOMPARE(vertical->titleText(), QStringLiteral("Plot: Global Efficiency"));
+        plot->setWindowTitle(QStringLiteral("Another title"));
+        QCOMPARE(vertical->titleText(), QStringLiteral("Plot: Global Efficiency"));
+        QCOMPARE(plot->lineChartView()->contextMenuPolicy(), Qt::CustomContextMenu);
+        auto* grid = plot->findChild<QGridLayout*>(QStringLiteral("gridLayoutAll"));
+        QCOMPARE(grid->count(), 0);
+        QCOMPARE(plot->size(), QSize(800, 600));
+    }
+
+    void emptyInputsDrawAnEmptyChart()
+    {
+        auto noValues = makePlot({}, {"Rest", "Task"});
+        QCOMPARE(noValues->lineSeries()->count(), 0);
+        QCOMPARE(categoryAxis(noValues.get())->categories(), (QStringList{"Rest", "Task"}));
+        auto nothing = makePlot({}, {});
+        QCOMPARE(categoryAxis(nothing.get())->categories(), QStringList());
+        auto noSeries = makePlot({}, {"Rest"}, false);
+        QVERIFY(!noSeries->lineSeries());
+        QVERIFY(!noSeries->grab().isNull());
+    }
+};
+
+QTEST_MAIN(TimeseriesLinePlotTest)
+#include "test_line_plot_timeseries.moc"
