@@ -2,3 +2,4 @@
 viewer_test(test_view_matrix SOURCES test_view_matrix.cpp matrix_browser_test_support.h)
 viewer_test(test_line_plot SOURCES test_line_plot.cpp matrix_browser_test_support.h)
 viewer_test(test_line_plot_timeseries SOURCES test_line_plot_timeseries.cpp matrix_browser_test_support.h)
+viewer_test(test_inspect_graph_feature SOURCES test_inspect_graph_feature.cpp matrix_browser_test_support.h)

@@ -1,0 +1,295 @@
+// Charting stored graph measures from the inspector, on results of the real estimation: one line
+// per block for every per-node measure, the global efficiency over a Rest/Task/Rest protocol
+// with every block visible, the block colours the matrix browser uses, and subjects whose
+// protocol flag or protocol changed after the estimation.
+#include <QPointer>
+#include <QTableView>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtTest>
+
+#include <memory>
+
+#include "connectivity_object.h"
+#include "connectivity_object_ui.h"
+#include "graph_features_model.h"
+#include "graph_measures.h"
+#include "line_plot.h"
+#include "matrix_browser_test_support.h"
+#include "my_label.h"
+#include "subject.h"
+#include "timeseries_line_plot.h"
+#include "view_matrix.h"
+#include "viewer_fixtures.h"
+
+using namespace QtCharts;
+using namespace matrix_browser_test;
+using viewer_fixtures::Block;
+
+namespace {
+
+// A hand-made subject estimated as the main dialog estimates it, over all of its regions.
+std::unique_ptr<Subject> estimatedFixture(const std::vector<Block>& blocks, QObject* parent, ConnectivityObject** object)
+{
+    auto subject = viewer_fixtures::makeSubject(viewer_fixtures::regionNames(4), blocks, true);
+    ConnectivityConfiguration configuration = subject->connectivityConfiguration();
+    configuration.seedVois = {0, 1, 2, 3};
+    subject->setConnectivityConfiguration(configuration);
+    *object = viewer_fixtures::estimate(subject.get(), parent);
+    return subject;
+}
+
+MeasureValueTable storedResult(ConnectivityObjectUI* inspector, const QString& key)
+{
+    auto* model = static_cast<GraphFeaturesModel*>(
+        inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"))->model());
+    return model->fetchComputeResult(model->measureIndexByName(key)).value<MeasureValueTable>();
+}
+
+// Presses "compute", then "inspect", and returns the chart window the press opened.
+template <typename Window>
+Window* computeAndInspect(ConnectivityObjectUI* inspector, const QString& key)
+{
+    QPushButton* compute = measureButton(inspector, key, QStringLiteral("compute"));
+    QPushButton* inspect = measureButton(inspector, key, QStringLiteral("inspect"));
+    if (!compute || !inspect)
+        return nullptr;
+    realClick(compute);
+    const QList<Window*> before = inspector->findChildren<Window*>(QString(), Qt::FindDirectChildrenOnly);
+    realClick(inspect);
+    for (Window* window : inspector->findChildren<Window*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!before.contains(window))
+            return window;
+    }
+    return nullptr;
+}
+
+QStringList seriesNames(LinePlot* plot)
+{
+    QStringList names;
+    for (QLineSeries* series : plot->series())
+        names << series->name();
+    return names;
+}
+
+QStringList categoriesOf(QChart* chart)
+{
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    return axis ? axis->categories() : QStringList();
+}
+
+void expectEveryPointDrawn(QChart* chart, QXYSeries* series)
+{
+    for (const QPointF& point : series->pointsVector())
+        QVERIFY2(drawnInPlotArea(chart, series, point), qPrintable(QStringLiteral("point %1").arg(point.x())));
+}
+
+}  // namespace
+
+class InspectGraphFeatureTest : public QObject {
+    Q_OBJECT
+
+    QObject results;
+    std::unique_ptr<Subject> sample;  // sample subject 0 with its block protocol, 12 blocks
+    ConnectivityObject* sampleObject = nullptr;
+
+    std::unique_ptr<ConnectivityObjectUI> shownInspector(ConnectivityObject* object)
+    {
+        auto inspector = std::make_unique<ConnectivityObjectUI>(object, nullptr);
+        inspector->show();
+        return inspector;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sample = viewer_fixtures::SampleWorkspace::instance().loadSubject(0, true);
+        sample->numberOfVois(true);  // the dialog's estimation reads the VOI names so
+        sampleObject = viewer_fixtures::estimate(sample.get(), &results);
+    }
+
+    void everyPerNodeMeasureHasOneLinePerBlock_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* key : {"clustering_coeff", "local_efficiency", "degree", "eigenvector_centrality", "strength",
+                                "nodal_ge"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void everyPerNodeMeasureHasOneLinePerBlock()
+    {
+        QFETCH(QString, key);
+        auto inspector = shownInspector(sampleObject);
+        auto* plot = computeAndInspect<LinePlot>(inspector.get(), key);
+        QVERIFY(plot);
+        QVERIFY(plot->isVisible());
+        const QString title = graph_measures::find(key)->title;
+        QCOMPARE(plot->windowTitle(), QStringLiteral("Plot: %1").arg(title));
+        QCOMPARE(plot->lineChart()->title(), QStringLiteral("<b>%1</b>").arg(title));
+        QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), plot->windowTitle());
+        QCOMPARE(seriesNames(plot), sample->protocol().onsetToName.values());
+        QCOMPARE(categoriesOf(plot->lineChart()), sample->voisNames(false));
+
+        const MeasureValueTable stored = storedResult(inspector.get(), key);
+        QCOMPARE(int(stored.size()), 12);
+        for (int i = 0; i < 12; ++i) {
+            QLineSeries* series = plot->series()[i];
+            QVERIFY(series->isVisible());
+            QCOMPARE(series->count(), 6);
+            for (int node = 0; node < 6; ++node)
+                QCOMPARE(float(series->at(node).y()), stored[std::size_t(i)][std::size_t(node)]);
+        }
+        QVERIFY(plot->findChild<QWidget*>(QStringLiteral("cbox_Conditions"))->isEnabled());
+        if (key == QLatin1String("strength"))
+            QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/line_plot_strength.png")));
+    }
+
+    // One block name, one colour: the browser's swatch and the chart's line of each block agree.
+    void blocksHaveTheSameColourInTheBrowserAndTheChart()
+    {
+        auto inspector = shownInspector(sampleObject);
+        realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+        auto* browser = inspector->findChild<ViewMatrix*>();
+        auto* plot = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("degree"));
+        QVERIFY(browser && plot);
+        QSet<QRgb> colours;
+        for (MyLabel* swatch : browser->findChildren<MyLabel*>()) {
+            if (!swatch->text().isEmpty())
+                continue;
+            const int block = swatch->property("row").toInt();
+            const QColor line = plot->series()[block]->color();
+            const QString expected =
+                QStringLiteral("background-color: rgb(%1, %2, %3);").arg(line.red()).arg(line.green()).arg(line.blue());
+            QCOMPARE(swatch->styleSheet(), expected);
+            auto* box = plot->findChild<QLabel*>(QStringLiteral("Colorbox%1").arg(block));
+            QCOMPARE(box->styleSheet(), expected);
+            colours.insert(line.rgb());
+        }
+        QCOMPARE(colours.size(), 3);  // Rest, Left hand, Right hand
+    }
+
+    // Rest, Task, Rest: three points, each at a category of its own.
+    void globalEfficiencyShowsEveryBlock()
+    {
+        ConnectivityObject* object = nullptr;
+        auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &object);
+        auto inspector = shownInspector(object);
+        auto* plot = computeAndInspect<TimeseriesLinePlot>(inspector.get(), QStringLiteral("global_efficiency"));
+        QVERIFY(plot);
+        QVERIFY(QTest::qWaitForWindowExposed(plot));
+        QCOMPARE(plot->windowTitle(), QStringLiteral("Plot: Global Efficiency"));
+        QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Plot: Global Efficiency"));
+        QCOMPARE(categoriesOf(plot->lineChart()), (QStringList{"Rest (1)", "Task", "Rest (3)"}));
+
+        const MeasureValueTable stored = storedResult(inspector.get(), QStringLiteral("global_efficiency"));
+        QCOMPARE(int(stored.size()), 1);
+        QLineSeries* series = plot->lineSeries();
+        QCOMPARE(series->count(), 3);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(float(series->at(k).y()), stored.front()[std::size_t(k)]);
+        expectEveryPointDrawn(plot->lineChart(), series);
+        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_rest_task_rest.png")));
+    }
+
+    void globalEfficiencyOfTheSampleShowsAllTwelveBlocks()
+    {
+        auto inspector = shownInspector(sampleObject);
+        auto* plot = computeAndInspect<TimeseriesLinePlot>(inspector.get(), QStringLiteral("global_efficiency"));
+        QVERIFY(plot);
+        QVERIFY(QTest::qWaitForWindowExposed(plot));
+        const QStringList categories = categoriesOf(plot->lineChart());
+        QCOMPARE(categories.size(), 12);
+        QCOMPARE(categories.front(), QStringLiteral("Rest (1)"));
+        QCOMPARE(categories.at(1), QStringLiteral("Left hand (2)"));
+        QCOMPARE(plot->lineSeries()->count(), 12);
+        expectEveryPointDrawn(plot->lineChart(), plot->lineSeries());
+        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_sample.png")));
+        // At its first size the chart gives each of twelve categories too little room and the
+        // labels are elided; a wider window shows them all.
+        plot->resize(1400, 900);
+        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_sample_wide.png")));
+    }
+
+    // The flag is read at each press: charts already open keep their names.
+    void theProtocolFlagIsReadAtEachPress()
+    {
+        ConnectivityObject* object = nullptr;
+        auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &object);
+        auto inspector = shownInspector(object);
+        subject->setUseProto(false);
+        auto* plain = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QVERIFY(plain);
+        QCOMPARE(seriesNames(plain), (QStringList{"Series 0", "Series 1", "Series 2"}));
+        QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("cbox_Conditions"))->isEnabled());
+        QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("btn_Show"))->isEnabled());
+        QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("btn_Hide"))->isEnabled());
+
+        subject->setUseProto(true);
+        auto* named = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QVERIFY(named && named != plain);
+        QCOMPARE(seriesNames(named), (QStringList{"Rest", "Task", "Rest"}));
+        QCOMPARE(seriesNames(plain), (QStringList{"Series 0", "Series 1", "Series 2"}));
+        QCOMPARE(categoriesOf(named->lineChart()), (QStringList{"R1", "R2", "R3", "R4"}));
+    }
+
+    // A protocol with fewer blocks than the result has matrices: lines and points without a block
+    // are still shown, under a name of their own.
+    void aProtocolChangedAfterTheEstimation()
+    {
+        ConnectivityObject* object = nullptr;
+        auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &object);
+        QCOMPARE(int(object->connectivityMatrix().size()), 3);
+        subject->setProtocol(viewer_fixtures::protocolOf({{QStringLiteral("Cue"), 5, 5, Subject::Protocol::Condition::Trigger}}));
+        auto inspector = shownInspector(object);
+
+        auto* plot = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("degree"));
+        QVERIFY(plot);
+        QCOMPARE(seriesNames(plot), (QStringList{"Cue", "Series 1", "Series 2"}));
+        QVERIFY(!plot->series()[0]->isVisible());  // the trigger's line
+        QVERIFY(plot->series()[1]->isVisible() && plot->series()[2]->isVisible());
+
+        auto* efficiency = computeAndInspect<TimeseriesLinePlot>(inspector.get(), QStringLiteral("global_efficiency"));
+        QVERIFY(efficiency);
+        QVERIFY(QTest::qWaitForWindowExposed(efficiency));
+        QCOMPARE(categoriesOf(efficiency->lineChart()), (QStringList{"Cue", "(2)", "(3)"}));
+        expectEveryPointDrawn(efficiency->lineChart(), efficiency->lineSeries());
+    }
+
+    void aTriggerBlocksLineStartsHidden()
+    {
+        ConnectivityObject* object = nullptr;
+        auto subject = estimatedFixture(viewer_fixtures::restTaskRestWithTrigger(), &results, &object);
+        auto inspector = shownInspector(object);
+        auto* plot = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QVERIFY(plot);
+        QCOMPARE(seriesNames(plot), (QStringList{"Rest", "Task", "Rest", "Cue"}));
+        QVERIFY(!plot->series()[3]->isVisible());
+        bool triggerRow = false;
+        for (QLabel* label : plot->findChildren<MyLabel*>())
+            triggerRow = triggerRow || label->text() == QLatin1String("Trigger: Cue");
+        QVERIFY(triggerRow);
+    }
+
+    void eachPressOpensAWindowThatLivesWithTheInspector()
+    {
+        auto inspector = shownInspector(sampleObject);
+        QPointer<LinePlot> first = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QPointer<LinePlot> second = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QVERIFY(first && second && first != second);
+        QCOMPARE(seriesNames(first), seriesNames(second));
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first);
+        QVERIFY(!first->isVisible());
+
+        // A signal that does not come from a push button opens nothing.
+        QMetaObject::invokeMethod(inspector.get(), "inspectGraphFeature", Q_ARG(bool, false));
+        QCOMPARE(inspector->findChildren<LinePlot*>().size(), 2);
+
+        inspector.reset();
+        QVERIFY(!first && !second);
+    }
+};
+
+QTEST_MAIN(InspectGraphFeatureTest)
+#include "test_inspect_graph_feature.moc"
