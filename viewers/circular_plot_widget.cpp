@@ -154,7 +154,7 @@ void CircularPlotWidget::plotMatrix(const Eigen::MatrixXf& matrix)
     weights = matrix.topLeftCorner(n, n).transpose();
     nodeCount = int(n);
 
-    const float step = (360.0f / float(nodeCount)) * kDegreesToRadians;
+    const float step = nodeCount > 0 ? (360.0f / float(nodeCount)) * kDegreesToRadians : 0.0f;
     float angle = 0.0f;
     for (int i = 0; i < nodeCount; ++i) {
         angle += step;

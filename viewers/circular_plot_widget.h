@@ -79,8 +79,8 @@ public:
     void setFixedThickness(float thickness);
     void toggleColorizeEdges(bool colorize);
 
-    // Shows exactly the edges whose weight lies in the open range (low, high); the caller
-    // updates the view.
+    // Shows exactly the edges whose weight lies in the open range (low, high), the ends taken in
+    // single precision like the weights; NaN weights stay shown. The caller updates the view.
     void filterWeights(double low, double high);
 
     // Shared passes over the edges, in ascending weight.
