@@ -143,6 +143,7 @@ std::unique_ptr<Subject> SampleWorkspace::loadSubject(int index, bool useProtoco
     subject->setVOI(sample.voiPath);
     if (!subject->linkFiles())
         qFatal("Sample subject %d could not be loaded", index);
+    subject->numberOfVois(true);  // reads the VOI names, as the main dialog does after loading
     if (useProtocol && !subject->checkAndLinkProto())
         qFatal("Sample subject %d has no linked protocol", index);
     subject->setUseProto(useProtocol);
