@@ -35,7 +35,10 @@ Histogram::Histogram(QWidget* parent) : QChartView(parent)
     startBarSet();
     // Owned by this view until the chart takes it at the first plot.
     barSeries = new QBarSeries(this);
+    // The view releases the chart it was built with when it is given another one.
+    QChart* initial = chart();
     setChart(histogramChart);
+    delete initial;
 }
 
 Histogram::~Histogram() = default;

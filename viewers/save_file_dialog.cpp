@@ -1,5 +1,7 @@
 #include "save_file_dialog.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -22,7 +24,18 @@ void reportUnwrittenFile(QWidget* parent, const QString& fileName)
                          QStringLiteral("The file could not be written:\n%1").arg(fileName));
 }
 
+// The image is encoded in memory and then written, so that a file that fails while being
+// written is told apart (and the encoder never meets a failing device).
 bool saveWidgetImage(QWidget* widget, const QString& fileName)
 {
-    return widget->grab().save(fileName, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !widget->grab().save(&buffer, "PNG"))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(png) == png.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
