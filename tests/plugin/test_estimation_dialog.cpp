@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -187,6 +188,7 @@ private slots:
     void duplicateNameIsRefused();
     void selectionEnablesTheGroupButtons();
     void doNothingButtonsChangeNothing();
+    void doubleClickOpensTheResultsInspector();
     void groupComparisonOfEqualMatrices();
     void groupComparisonOfDifferentResults();
     void filteredComparisonAbortsWithoutTrees();
@@ -606,6 +608,56 @@ void EstimationDialogTest::doNothingButtonsChangeNothing()
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->selectedItems().size(), 2);
     QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
+}
+
+namespace {
+
+QList<QWidget*> visibleInspectors()
+{
+    QList<QWidget*> inspectors;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("ConnectivityObjectUI") && w->isVisible())
+            inspectors << w;
+    return inspectors;
+}
+
+// A person's double click on a list entry: press, release, then the second press and release.
+void doubleClick(QListWidget* list, int row)
+{
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void EstimationDialogTest::doubleClickOpensTheResultsInspector()
+{
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tab_Graphs"));
+    auto* results = widget<QListWidget>("list_ConnObjs");
+    QVERIFY(visibleInspectors().isEmpty());
+
+    doubleClick(results, 1);
+    QCOMPARE(visibleInspectors().size(), 1);
+    QPointer<QWidget> first = visibleInspectors().front();
+    QCOMPARE(first->findChild<QLabel*>(QStringLiteral("lbl_VTC_filename"))->text(), m_truth.subjects[0].vtcPath);
+
+    doubleClick(results, 1);
+    QCOMPARE(visibleInspectors(), QList<QWidget*>{first.data()});
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    doubleClick(results, 1);
+    QCOMPARE(visibleInspectors().size(), 1);
+    visibleInspectors().front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void EstimationDialogTest::groupComparisonOfEqualMatrices()
