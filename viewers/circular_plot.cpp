@@ -2,9 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 
 #include <exception>
@@ -14,6 +12,7 @@
 #include "connectivity_object_ui.h"
 #include "gui_mutex_guard.h"
 #include "my_slider.h"
+#include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_circularplotwindow.h"
 
@@ -167,17 +166,9 @@ void CircularPlot::showContextMenu(const QPoint& pos)
 
 void CircularPlot::saveImage()
 {
-    QFileDialog dialog(this, QStringLiteral("Save as..."), QString(), QString());
-    dialog.setNameFilter(QStringLiteral("PNG (*.png)"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral(".png"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().constFirst();
-    if (plotWidget->grab().save(file, "PNG"))
-        return;
-    QMessageBox::warning(this, QStringLiteral("Error"),
-                         QStringLiteral("The image could not be written to:\n%1").arg(file));
+    const QString file = askSaveFileName(this, QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
+    if (!file.isEmpty() && !saveWidgetImage(plotWidget, file))
+        reportUnwrittenFile(this, file);
 }
 
 void CircularPlot::closeEvent(QCloseEvent* event)

@@ -1,7 +1,6 @@
 #include "connectivity_object_ui.h"
 
 #include <QDebug>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "nodes_model.h"
+#include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_connectivityobjectui.h"
 
@@ -248,15 +248,9 @@ void ConnectivityObjectUI::circularPlot_displayRangeChanged(int l, int u)
 // ---------------------------------------------------------------------------------------------
 // Data page
 
-QString ConnectivityObjectUI::askSaveFileName()
+QString ConnectivityObjectUI::askCsvFileName()
 {
-    QFileDialog dialog(this, QStringLiteral("Save as..."), QString(), QString());
-    dialog.setNameFilter(QStringLiteral("Comma-separated values (*.csv)"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral(".csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
 }
 
 void ConnectivityObjectUI::reportUnwritten(const QStringList& unwritten)
@@ -269,7 +263,7 @@ void ConnectivityObjectUI::reportUnwritten(const QStringList& unwritten)
 
 void ConnectivityObjectUI::data_exportTimeseries()
 {
-    const QString chosen = askSaveFileName();
+    const QString chosen = askCsvFileName();
     if (chosen.isEmpty())
         return;
     const Subject* subject = connectivityObject->subject();
@@ -281,7 +275,7 @@ void ConnectivityObjectUI::data_exportTimeseries()
 
 void ConnectivityObjectUI::data_exportConnectivityMatrix()
 {
-    const QString chosen = askSaveFileName();
+    const QString chosen = askCsvFileName();
     if (chosen.isEmpty())
         return;
     const std::vector<Eigen::MatrixXf> matrices = connectivityObject->connectivityMatrix();
@@ -302,5 +296,5 @@ void ConnectivityObjectUI::data_exportMSTMatrix()
 {
     // The spanning-tree export is not offered yet (its button stays disabled): the name is
     // asked for and nothing is written.
-    askSaveFileName();
+    askCsvFileName();
 }

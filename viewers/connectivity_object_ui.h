@@ -55,7 +55,7 @@ private:
                        const QString& key, bool showResult, bool withInspectButton);
     void addGroupRow(const QString& heading);
     // The save dialog of the exports; an empty text when the user cancels.
-    QString askSaveFileName();
+    QString askCsvFileName();
     // Tells the user which files could not be written, if any.
     void reportUnwritten(const QStringList& unwritten);
 
