@@ -1,6 +1,8 @@
 #include "chart_categories.h"
 
 #include <QSet>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChart>
 
 #include <algorithm>
 
@@ -30,4 +32,15 @@ QStringList uniqueCategories(const QStringList& labels, int count)
         taken.insert(categories.at(i));
     }
     return categories;
+}
+
+void useCategoryAxis(QtCharts::QChart* chart, QtCharts::QBarCategoryAxis* axis)
+{
+    for (QtCharts::QAbstractAxis* old : chart->axes(Qt::Horizontal)) {
+        chart->removeAxis(old);
+        delete old;
+    }
+    chart->addAxis(axis, Qt::AlignBottom);
+    for (QtCharts::QAbstractSeries* series : chart->series())
+        series->attachAxis(axis);
 }

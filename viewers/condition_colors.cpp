@@ -19,3 +19,8 @@ QHash<QString, QColor> conditionColors(const QStringList& names)
         colors.insert(distinct.at(k), QColor::fromHsv(int(k * hueStep), 127, 242, 255));
     return colors;
 }
+
+QString colorStyle(const QString& property, const QColor& color)
+{
+    return QStringLiteral("%1: rgb(%2, %3, %4);").arg(property).arg(color.red()).arg(color.green()).arg(color.blue());
+}

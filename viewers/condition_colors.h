@@ -13,3 +13,6 @@ QStringList distinctConditionNames(const QStringList& names);
 // The colour of every distinct name: distinct name k of n gets the HSV colour with hue
 // (int)(k * (222.4922359499622 / n)), saturation 127, value 242 and alpha 255.
 QHash<QString, QColor> conditionColors(const QStringList& names);
+
+// A style sheet setting `property` to the colour's rgb value, e.g. "background: rgb(1, 2, 3);".
+QString colorStyle(const QString& property, const QColor& color);

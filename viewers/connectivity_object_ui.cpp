@@ -253,14 +253,6 @@ QString ConnectivityObjectUI::askCsvFileName()
     return askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
 }
 
-void ConnectivityObjectUI::reportUnwritten(const QStringList& unwritten)
-{
-    if (unwritten.isEmpty())
-        return;
-    QMessageBox::warning(this, QStringLiteral("Error"),
-                         QStringLiteral("These files could not be written:\n%1").arg(unwritten.join(QLatin1Char('\n'))));
-}
-
 void ConnectivityObjectUI::data_exportTimeseries()
 {
     const QString chosen = askCsvFileName();
@@ -270,7 +262,7 @@ void ConnectivityObjectUI::data_exportTimeseries()
     const std::vector<Eigen::MatrixXf> timeSeries = subject->ts();
     const QStringList parts = data_export::timeSeriesParts(subject->voisNames(true), int(timeSeries.size()));
     const QStringList files = data_export::fileNames(data_export::baseName(chosen), parts);
-    reportUnwritten(data_export::writeAll(timeSeries, files));
+    reportUnwrittenFiles(this, data_export::writeAll(timeSeries, files));
 }
 
 void ConnectivityObjectUI::data_exportConnectivityMatrix()
@@ -284,12 +276,12 @@ void ConnectivityObjectUI::data_exportConnectivityMatrix()
     const QString base = data_export::baseName(chosen);
     const Subject* subject = connectivityObject->subject();
     if (!subject->useProto()) {
-        reportUnwritten(data_export::writeAll({matrices.front()}, {base + QStringLiteral(".csv")}));
+        reportUnwrittenFiles(this, data_export::writeAll({matrices.front()}, {base + QStringLiteral(".csv")}));
         return;
     }
     const QStringList blocks = subject->protocol().onsetToName.values();
     const QStringList files = data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size())));
-    reportUnwritten(data_export::writeAll(matrices, files));
+    reportUnwrittenFiles(this, data_export::writeAll(matrices, files));
 }
 
 void ConnectivityObjectUI::data_exportMSTMatrix()

@@ -56,8 +56,6 @@ private:
     void addGroupRow(const QString& heading);
     // The save dialog of the exports; an empty text when the user cancels.
     QString askCsvFileName();
-    // Tells the user which files could not be written, if any.
-    void reportUnwritten(const QStringList& unwritten);
 
     Ui_ConnectivityObjectUI* ui = nullptr;
     ConnectivityObject* connectivityObject = nullptr;  // not owned

@@ -39,23 +39,6 @@ void setSeriesPens(QLineSeries* series, const QColor& color)
 
 QPen storedPen(const QLineSeries* series, const char* name) { return series->property(name).value<QPen>(); }
 
-QString colorBoxStyle(const QColor& color)
-{
-    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg(color.red()).arg(color.green()).arg(color.blue());
-}
-
-// Replaces the chart's horizontal value axis by a category axis attached to every series.
-void useCategoryAxis(QChart* chart, QBarCategoryAxis* axis)
-{
-    for (QAbstractAxis* old : chart->axes(Qt::Horizontal)) {
-        chart->removeAxis(old);
-        delete old;
-    }
-    chart->addAxis(axis, Qt::AlignBottom);
-    for (QAbstractSeries* series : chart->series())
-        series->attachAxis(axis);
-}
-
 }  // namespace
 
 LinePlot::LinePlot(QWidget* parent)
@@ -105,7 +88,7 @@ void LinePlot::addData(std::vector<float>& values, QString name, Subject::Protoc
     auto* colorBox = new MyLabel(this);
     colorBox->setProperty("row", row);
     colorBox->setObjectName(QStringLiteral("Colorbox%1").arg(row));
-    colorBox->setStyleSheet(colorBoxStyle(color));
+    colorBox->setStyleSheet(colorStyle(QStringLiteral("background-color"), color));
 
     const bool trigger = type == Subject::Protocol::Condition::Trigger;
     auto* nameLabel = new MyLabel(this);
@@ -176,7 +159,7 @@ void LinePlot::plotAll(QStringList labels, bool useConditions)
             const QColor color = colors.value(series->name());
             series->setColor(color);
             if (auto* box = findChild<MyLabel*>(QStringLiteral("Colorbox%1").arg(i)))
-                box->setStyleSheet(colorBoxStyle(color));
+                box->setStyleSheet(colorStyle(QStringLiteral("background-color"), color));
             QPen defaultPen = storedPen(series, "default-pen");
             defaultPen.setColor(color);
             QPen fadeinPen = storedPen(series, "fadein-pen");

@@ -18,11 +18,16 @@ QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QStrin
     return dialog.selectedFiles().constFirst();
 }
 
-void reportUnwrittenFile(QWidget* parent, const QString& fileName)
+void reportUnwrittenFiles(QWidget* parent, const QStringList& fileNames)
 {
-    QMessageBox::warning(parent, QStringLiteral("Error"),
-                         QStringLiteral("The file could not be written:\n%1").arg(fileName));
+    if (fileNames.isEmpty())
+        return;
+    const QString lead = fileNames.size() == 1 ? QStringLiteral("The file could not be written:")
+                                               : QStringLiteral("These files could not be written:");
+    QMessageBox::warning(parent, QStringLiteral("Error"), lead + QLatin1Char('\n') + fileNames.join(QLatin1Char('\n')));
 }
+
+void reportUnwrittenFile(QWidget* parent, const QString& fileName) { reportUnwrittenFiles(parent, {fileName}); }
 
 // The image is encoded in memory and then written, so that a file that fails while being
 // written is told apart (and the encoder never meets a failing device).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -10,7 +11,9 @@ class QWidget;
 // ("PNG (*.png)", ".png"); the first chosen file, or an empty text when the user cancels.
 QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QString& defaultSuffix);
 
-// A modal warning titled "Error" that names the file that could not be written.
+// A modal warning titled "Error" that names the files that could not be written; nothing when
+// the list is empty.
+void reportUnwrittenFiles(QWidget* parent, const QStringList& fileNames);
 void reportUnwrittenFile(QWidget* parent, const QString& fileName);
 
 // Renders `widget` as it is now and saves it as a PNG image; false when the file could not be

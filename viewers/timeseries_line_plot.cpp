@@ -63,13 +63,7 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
     axis->append(categories);
     axis->setTitleText(QStringLiteral("Conditions"));
     axis->setLabelsAngle(90);
-    for (QAbstractAxis* old : chart->axes(Qt::Horizontal)) {
-        chart->removeAxis(old);
-        delete old;
-    }
-    chart->addAxis(axis, Qt::AlignBottom);
-    for (QAbstractSeries* each : chart->series())
-        each->attachAxis(axis);
+    useCategoryAxis(chart, axis);
 
     for (QAbstractAxis* vertical : chart->axes(Qt::Vertical))
         vertical->setTitleText(windowTitle());

@@ -25,11 +25,6 @@ constexpr double kOverviewScale = 245.0 / 1160.0;
 constexpr int kCellSize = 15;
 constexpr int kColorbarSteps = 10;
 
-QString backgroundStyle(const QString& property, const QColor& color)
-{
-    return QStringLiteral("%1: rgb(%2, %3, %4);").arg(property).arg(color.red()).arg(color.green()).arg(color.blue());
-}
-
 }  // namespace
 
 ViewMatrix::ViewMatrix(QWidget* parent) : QDialog(parent, Qt::WindowFlags()), ui(new Ui_ViewMatrix)
@@ -95,7 +90,7 @@ void ViewMatrix::addConditionRow(int block, const QString& name, const QColor& c
 {
     auto* swatch = new MyLabel(this);
     swatch->setProperty("row", block);
-    swatch->setStyleSheet(backgroundStyle(QStringLiteral("background-color"), color));
+    swatch->setStyleSheet(colorStyle(QStringLiteral("background-color"), color));
     swatch->setMaximumWidth(40);
 
     auto* nameLabel = new MyLabel(this);
@@ -152,8 +147,11 @@ void ViewMatrix::useFirstMatrix()
     for (const Eigen::MatrixXf& m : matrices) {
         if (m.size() == 0)
             continue;
-        const double low = double(m.minCoeff());
-        const double high = double(m.maxCoeff());
+        // NaN entries are left out of the range; a matrix of nothing but NaN has none.
+        const double low = double(m.minCoeff<Eigen::PropagateNumbers>());
+        const double high = double(m.maxCoeff<Eigen::PropagateNumbers>());
+        if (std::isnan(low))
+            continue;
         minValue = first ? low : std::min(minValue, low);
         maxValue = first ? high : std::max(maxValue, high);
         first = false;
@@ -257,7 +255,7 @@ void ViewMatrix::prepareColorbar()
         const double value = maxValue - k * step;
         auto* swatch = new QLabel(this);
         swatch->setFixedSize(15, 15);
-        swatch->setStyleSheet(backgroundStyle(QStringLiteral("background"), Colormap::jet(value)));
+        swatch->setStyleSheet(colorStyle(QStringLiteral("background"), Colormap::jet(value)));
         auto* text = new QLabel(this);
         if (k == 0 || k == kColorbarSteps - 1)
             text->setText(QString::number(std::round(value) + 0.0, 'g', 6));  // + 0.0: no "-0"
@@ -281,7 +279,7 @@ void ViewMatrix::pickValue(int x, int y)
     const ViewMatrixItemData* record = cellRecords[std::size_t(x)][std::size_t(y)].get();
     if (!record)
         return;
-    ui->lbl_Color->setStyleSheet(backgroundStyle(QStringLiteral("background"), record->color));
+    ui->lbl_Color->setStyleSheet(colorStyle(QStringLiteral("background"), record->color));
     ui->lbl_Value->setText(record->text);
 }
 

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include "colormap.h"
@@ -344,6 +345,28 @@ private slots:
         QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(0, 0)->widget())->text(),
                  QStringLiteral("No protocol loaded."));
         QVERIFY(browser->shownMatrix().isApprox(viewer_fixtures::randomConnectivity(4, 9)));
+    }
+
+    // Wherever a NaN stands, the value range and the colour bar come from the other values.
+    void nanWeightsStayOutOfTheValueRange()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (const QPoint& at : {QPoint(0, 0), QPoint(2, 2), QPoint(1, 2)}) {
+            Eigen::MatrixXf a = Eigen::MatrixXf::Constant(3, 3, 0.25f);
+            a(at.x(), at.y()) = nan;
+            Eigen::MatrixXf b = Eigen::MatrixXf::Constant(3, 3, 0.5f);
+            b(0, 1) = 0.75f;
+            auto subject = viewer_fixtures::makeSubject(viewer_fixtures::regionNames(3));
+            auto* object = viewer_fixtures::makeObject(subject.get(), {a, Eigen::MatrixXf::Constant(2, 2, nan), b},
+                                                       &results, false);
+            auto inspector = inspectorOf(object);
+            ViewMatrix* browser = openBrowser(inspector.get());
+            QCOMPARE(browser->minimum(), 0.25);
+            QCOMPARE(browser->maximum(), 0.75);
+            const auto bar = colourBar(browser);
+            QCOMPARE(bar.front().second->text(), QStringLiteral("1"));
+            QCOMPARE(bar.back().second->text(), QStringLiteral("0"));
+        }
     }
 
     // Results whose matrices, names and blocks do not agree: the browser shows what there is.
