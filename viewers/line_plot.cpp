@@ -11,6 +11,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "chart_categories.h"
+#include "chart_view.h"
 #include "condition_colors.h"
 #include "my_label.h"
 #include "save_file_dialog.h"
@@ -56,15 +57,7 @@ void LinePlot::prepare()
 {
     chart = new QChart();
     chart->createDefaultAxes();
-    chart->setTitle(QStringLiteral("<b>%1</b>").arg(title));
-    QFont font = chart->titleFont();
-    font.setPixelSize(18);
-    font.setWeight(75);
-    chart->setTitleFont(font);
-
-    chartView = new QChartView(chart);
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    chartView = titledChartView(chart, title);
     connect(chartView, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(showContextMenu(const QPoint&)));
     ui->horizontalLayout->addWidget(chartView);
 }

@@ -7,6 +7,7 @@
 #include <QtCharts/QLineSeries>
 
 #include "chart_categories.h"
+#include "chart_view.h"
 #include "ui_timeserieslineplot.h"
 
 using namespace QtCharts;
@@ -28,15 +29,7 @@ TimeseriesLinePlot::~TimeseriesLinePlot() { delete ui; }
 void TimeseriesLinePlot::prepare()
 {
     chart = new QChart();
-    chart->setTitle(QStringLiteral("<b>%1</b>").arg(title));
-    QFont font = chart->titleFont();
-    font.setPixelSize(18);
-    font.setWeight(75);
-    chart->setTitleFont(font);
-
-    chartView = new QChartView(chart);
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    chartView = titledChartView(chart, title);
     ui->horizontalLayout->addWidget(chartView);
 }
 

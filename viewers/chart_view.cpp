@@ -1,0 +1,18 @@
+#include "chart_view.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+QtCharts::QChartView* titledChartView(QtCharts::QChart* chart, const QString& title)
+{
+    chart->setTitle(QStringLiteral("<b>%1</b>").arg(title));
+    QFont font = chart->titleFont();
+    font.setPixelSize(18);
+    font.setWeight(75);
+    chart->setTitleFont(font);
+
+    auto* view = new QtCharts::QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    return view;
+}
