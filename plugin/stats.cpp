@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace stats {
 
@@ -14,6 +15,31 @@ Eigen::MatrixXf centredRows(const Eigen::MatrixXf& m)
 {
     const Eigen::VectorXf rowMeans = m.rowwise().sum() / static_cast<float>(m.cols());
     return m.colwise() - rowMeans;
+}
+
+// The rows of a correlation matrix whose correlation is defined: a finite diagonal entry, and
+// finite entries against every other row with a finite diagonal entry.
+std::vector<Eigen::Index> rowsWithDefinedCorrelation(const Eigen::MatrixXf& C)
+{
+    std::vector<Eigen::Index> finiteDiagonal;
+    for (Eigen::Index i = 0; i < C.rows(); ++i)
+        if (std::isfinite(C(i, i)))
+            finiteDiagonal.push_back(i);
+    std::vector<Eigen::Index> defined;
+    for (Eigen::Index i : finiteDiagonal)
+        if (C(i, finiteDiagonal).allFinite())
+            defined.push_back(i);
+    return defined;
+}
+
+// Whether a symmetric matrix given in single precision, with these eigenvalues in ascending
+// order, can be told apart from a singular one: lambda_min / lambda_max above k * FLT_EPSILON.
+bool numericallyInvertible(const Eigen::VectorXd& ascendingEigenvalues)
+{
+    const auto k = static_cast<double>(ascendingEigenvalues.size());
+    const double largest = ascendingEigenvalues(ascendingEigenvalues.size() - 1);
+    const double tolerance = k * std::numeric_limits<float>::epsilon() * largest;
+    return largest > 0.0 && ascendingEigenvalues(0) > tolerance;
 }
 
 }  // namespace
@@ -75,19 +101,45 @@ Eigen::MatrixXf corr(const Eigen::MatrixXf& m)
     return result;
 }
 
-Eigen::MatrixXf partial_corr(const Eigen::MatrixXf& m)
+PartialCorrelation partial_corr_with_status(const Eigen::MatrixXf& m)
 {
     const Eigen::MatrixXf C = corr(m);
-    const Eigen::Index n = C.rows();
-    if (n == 0)
-        return C;
-    const Eigen::MatrixXf P = C.partialPivLu().inverse();
+    PartialCorrelation result{Eigen::MatrixXf::Constant(C.rows(), C.cols(), kNaN)};
+    const std::vector<Eigen::Index> kept = rowsWithDefinedCorrelation(C);
+    const auto k = static_cast<Eigen::Index>(kept.size());
+    if (k == 0)
+        return result;
+    if (k >= m.cols()) {
+        result.status = PartialCorrelationStatus::TooFewVolumes;
+        return result;
+    }
 
-    Eigen::MatrixXf result(n, n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        for (Eigen::Index i = 0; i < n; ++i)
-            result(i, j) = -P(i, j) / std::sqrt(P(i, i) * C(j, j));
+    const Eigen::MatrixXd correlation = C(kept, kept).cast<double>();
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(
+        0.5 * (correlation + correlation.transpose()));
+    if (eigen.info() != Eigen::Success || !numericallyInvertible(eigen.eigenvalues())) {
+        result.status = PartialCorrelationStatus::Singular;
+        return result;
+    }
+
+    const Eigen::MatrixXd& vectors = eigen.eigenvectors();
+    const Eigen::MatrixXd inverse =
+        vectors * eigen.eigenvalues().cwiseInverse().asDiagonal() * vectors.transpose();
+    const Eigen::VectorXd scale = inverse.diagonal().cwiseSqrt().cwiseInverse();
+    Eigen::MatrixXf partial = (-(scale.asDiagonal() * inverse * scale.asDiagonal()))
+                                  .cast<float>()
+                                  .cwiseMax(-1.0f)
+                                  .cwiseMin(1.0f);
+    // Mirror the upper triangle so that (i, j) and (j, i) are the same float.
+    partial.triangularView<Eigen::StrictlyLower>() = partial.transpose().eval();
+    partial.diagonal().setOnes();
+    result.values(kept, kept) = partial;
     return result;
+}
+
+Eigen::MatrixXf partial_corr(const Eigen::MatrixXf& m)
+{
+    return partial_corr_with_status(m).values;
 }
 
 }  // namespace stats

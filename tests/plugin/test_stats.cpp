@@ -1,5 +1,5 @@
-// Statistics on matrices: hand-checked small inputs, the degenerate shapes and the
-// partial-correlation formula.
+// Statistics on matrices: hand-checked small inputs, the degenerate shapes, and partial
+// correlation checked against its definition by regression residuals.
 #include "stats.h"
 
 #include <gtest/gtest.h>
@@ -135,26 +135,141 @@ TEST(StatsCorr, DegenerateShapes)
     ASSERT_EQ(none.rows(), 3);
     ASSERT_EQ(none.cols(), 3);
     EXPECT_TRUE(none.array().isNaN().all());
-    const Eigen::MatrixXf partialNone = stats::partial_corr(Eigen::MatrixXf(3, 0));
-    ASSERT_EQ(partialNone.rows(), 3);
-    EXPECT_TRUE(partialNone.array().isNaN().all());
-
     EXPECT_EQ(stats::partial_corr(Eigen::MatrixXf(0, 4)).size(), 0);
 }
 
-TEST(StatsPartialCorr, UsesTheCorrelationDiagonalInTheDenominator)
+// The partial correlation of rows i and j straight from its definition, in double: the Pearson
+// correlation of what is left of each after a least-squares fit on every other row and a
+// constant. A constant row adds nothing to the fit (the constant already spans it).
+double residualCorrelation(const Eigen::MatrixXf& m, Eigen::Index i, Eigen::Index j)
 {
-    const Eigen::MatrixXf m = randomMatrix(3, 40, 11);
-    const Eigen::MatrixXf C = stats::corr(m);
-    const Eigen::MatrixXf P = C.inverse();
-    const Eigen::MatrixXf pc = stats::partial_corr(m);
-    for (Eigen::Index i = 0; i < 3; ++i) {
-        for (Eigen::Index j = 0; j < 3; ++j) {
-            const float expected = -P(i, j) / std::sqrt(P(i, i) * C(j, j));
-            EXPECT_NEAR(pc(i, j), expected, 1e-5f) << i << "," << j;
-        }
-        EXPECT_LT(pc(i, i), 0.0f);
+    const Eigen::MatrixXd series = m.cast<double>();
+    Eigen::MatrixXd design(series.cols(), series.rows() - 1);
+    design.col(0).setOnes();
+    for (Eigen::Index r = 0, c = 1; r < series.rows(); ++r)
+        if (r != i && r != j)
+            design.col(c++) = series.row(r).transpose();
+    const auto fit = design.completeOrthogonalDecomposition();
+    const auto residual = [&](Eigen::Index r) -> Eigen::VectorXd {
+        const Eigen::VectorXd y = series.row(r).transpose();
+        return y - design * fit.solve(y);
+    };
+    const Eigen::VectorXd ri = residual(i);
+    const Eigen::VectorXd rj = residual(j);
+    return ri.dot(rj) / std::sqrt(ri.squaredNorm() * rj.squaredNorm());
+}
+
+bool exactlySymmetricWithUnitDiagonal(const Eigen::MatrixXf& pc)
+{
+    return pc == pc.transpose() && (pc.diagonal().array() == 1.0f).all();
+}
+
+struct PartialCase {
+    const char* name;
+    Eigen::MatrixXf series;
+    double tolerance;
+};
+
+TEST(StatsPartialCorr, EqualsTheCorrelationOfRegressionResiduals)
+{
+    const PartialCase cases[] = {
+        {"two regions: the plain correlation", randomMatrix(2, 30, 1), 1e-5},
+        {"three regions", randomMatrix(3, 40, 11), 1e-5},
+        {"five regions, twelve volumes", randomMatrix(5, 12, 5), 1e-4},
+        {"eight regions, long run", randomMatrix(8, 200, 8), 1e-5},
+        {"one volume more than regions", randomMatrix(4, 5, 21), 1e-3},
+    };
+    for (const PartialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Eigen::MatrixXf pc = stats::partial_corr(c.series);
+        const Eigen::Index n = c.series.rows();
+        ASSERT_EQ(pc.rows(), n);
+        ASSERT_EQ(pc.cols(), n);
+        EXPECT_TRUE(exactlySymmetricWithUnitDiagonal(pc)) << pc;
+        EXPECT_TRUE((pc.array().abs() <= 1.0f).all()) << pc;
+        for (Eigen::Index i = 0; i < n; ++i)
+            for (Eigen::Index j = i + 1; j < n; ++j)
+                EXPECT_NEAR(pc(i, j), residualCorrelation(c.series, i, j), c.tolerance) << i << "," << j;
     }
+}
+
+TEST(StatsPartialCorr, ConstantRegionKeepsNaNAndTheOthersAreComputedWithoutIt)
+{
+    Eigen::MatrixXf m = randomMatrix(5, 30, 4);
+    m.row(2).setZero();  // an empty VOI averages to zeros
+    const Eigen::MatrixXf pc = stats::partial_corr(m);
+    ASSERT_EQ(pc.rows(), 5);
+    for (Eigen::Index k = 0; k < 5; ++k) {
+        EXPECT_TRUE(std::isnan(pc(2, k))) << k;
+        EXPECT_TRUE(std::isnan(pc(k, 2))) << k;
+    }
+    for (Eigen::Index i = 0; i < 5; ++i) {
+        for (Eigen::Index j = 0; j < 5; ++j) {
+            if (i == 2 || j == 2)
+                continue;
+            EXPECT_EQ(pc(i, j), pc(j, i));
+            if (i == j)
+                EXPECT_EQ(pc(i, i), 1.0f);
+            else
+                EXPECT_NEAR(pc(i, j), residualCorrelation(m, i, j), 1e-5) << i << "," << j;
+        }
+    }
+}
+
+TEST(StatsPartialCorr, SingularCorrelationGivesNaNEverywhereAndSaysWhy)
+{
+    using Status = stats::PartialCorrelationStatus;
+    Eigen::MatrixXf identical = randomMatrix(4, 30, 2);
+    identical.row(3) = identical.row(1);
+    Eigen::MatrixXf nearlyIdentical = randomMatrix(4, 30, 3);
+    nearlyIdentical.row(3) = nearlyIdentical.row(0) + 1e-7f * randomMatrix(1, 30, 9);
+    Eigen::MatrixXf sum = randomMatrix(4, 30, 6);
+    sum.row(3) = sum.row(0) + sum.row(2);
+
+    const struct {
+        PartialCase input;
+        Status status;
+    } cases[] = {
+        {{"identical regions", identical, 0}, Status::Singular},
+        {{"nearly identical regions", nearlyIdentical, 0}, Status::Singular},
+        {{"a region that is the sum of two others", sum, 0}, Status::Singular},
+        {{"more regions than volumes", randomMatrix(6, 5, 7), 0}, Status::TooFewVolumes},
+        {{"as many regions as volumes", randomMatrix(5, 5, 8), 0}, Status::TooFewVolumes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.name);
+        const stats::PartialCorrelation pc = stats::partial_corr_with_status(c.input.series);
+        EXPECT_EQ(pc.status, c.status);
+        ASSERT_EQ(pc.values.rows(), c.input.series.rows());
+        ASSERT_EQ(pc.values.cols(), c.input.series.rows());
+        EXPECT_TRUE(pc.values.array().isNaN().all()) << pc.values;
+        EXPECT_TRUE(stats::partial_corr(c.input.series).array().isNaN().all());
+    }
+}
+
+TEST(StatsPartialCorr, OnlyRegionsWithADefinedCorrelationCountAgainstTheVolumes)
+{
+    // Five varying regions and an empty one over six volumes: five regions fit.
+    Eigen::MatrixXf m = randomMatrix(6, 6, 12);
+    m.row(0).setConstant(3.0f);
+    const stats::PartialCorrelation pc = stats::partial_corr_with_status(m);
+    EXPECT_EQ(pc.status, stats::PartialCorrelationStatus::Computed);
+    EXPECT_TRUE(pc.values.row(0).array().isNaN().all());
+    EXPECT_NEAR(pc.values(1, 2), residualCorrelation(m, 1, 2), 1e-3);
+}
+
+TEST(StatsPartialCorr, NothingToInvertIsNotASingularity)
+{
+    // No volume or a single one leaves no region with a defined correlation: NaN, as from corr.
+    for (const Eigen::MatrixXf& m : {Eigen::MatrixXf(3, 0), randomMatrix(3, 1, 1)}) {
+        const stats::PartialCorrelation pc = stats::partial_corr_with_status(m);
+        EXPECT_EQ(pc.status, stats::PartialCorrelationStatus::Computed);
+        EXPECT_TRUE(pc.values.array().isNaN().all());
+    }
+    // A single varying region is its own partial correlation.
+    Eigen::MatrixXf one = randomMatrix(2, 4, 2);
+    one.row(1).setZero();
+    EXPECT_EQ(stats::partial_corr(one)(0, 0), 1.0f);
 }
 
 TEST(StatsPartialCorr, SeparatesADirectLinkFromAnIndirectOne)
