@@ -1,6 +1,5 @@
 #include "connectivity_object.h"
 
-
 #include <set>
 
 #include <tarvik/tarvik.h>
@@ -17,7 +16,17 @@ ConnectivityObject::~ConnectivityObject()
     delete inspector.data();
 }
 
-void ConnectivityObject::setSubject(Subject* subject) { subject_ = subject; }
+void ConnectivityObject::setSubject(Subject* subject)
+{
+    subject_ = subject;
+    if (subject == nullptr)
+        return;
+    estimatedRegionNames = subject->voisNames(false);
+    perBlock = subject->useProto();
+    const Subject::Protocol protocol = subject->protocol();
+    estimatedBlockNames = protocol.onsetToName;
+    estimatedBlockTypes = protocol.onsetToType;
+}
 
 Subject* ConnectivityObject::subject() const { return subject_; }
 
@@ -49,15 +58,13 @@ std::vector<Eigen::MatrixXi> ConnectivityObject::mstBinary() { return mstBinaryM
 
 bool ConnectivityObject::hasMST() { return mstComputed; }
 
-QMap<int, QString> ConnectivityObject::conditions() const
-{
-    return subject_->protocol().onsetToName;
-}
+QStringList ConnectivityObject::regionNames() const { return estimatedRegionNames; }
 
-QMap<int, Subject::Protocol::Condition::Type> ConnectivityObject::types() const
-{
-    return subject_->protocol().onsetToType;
-}
+bool ConnectivityObject::estimatedPerBlock() const { return perBlock; }
+
+QMap<int, QString> ConnectivityObject::conditions() const { return estimatedBlockNames; }
+
+QMap<int, Subject::Protocol::Condition::Type> ConnectivityObject::types() const { return estimatedBlockTypes; }
 
 QStringList ConnectivityObject::voisNames() const { return subject_->voisNames(true); }
 

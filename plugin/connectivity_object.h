@@ -26,6 +26,10 @@ public:
     ~ConnectivityObject() override;
 
     // The subject is not owned; its owner keeps it alive while this object may read it.
+    // Also records what the result is estimated with, as the subject says at this moment: the
+    // names of the selected regions in matrix order, whether the estimation runs per protocol
+    // block, and the protocol's blocks. The subject's settings may change afterwards (a new seed
+    // selection, the protocol flag); the result keeps describing its own matrices.
     void setSubject(Subject* subject);
     Subject* subject() const;
     QString subjectName();
@@ -41,7 +45,11 @@ public:
     std::vector<Eigen::MatrixXi> mstBinary();
     bool hasMST();
 
-    // Read through the subject at the time of the call: onset -> condition name or type.
+    // The recorded region names, one per matrix row, in matrix order.
+    QStringList regionNames() const;
+    // Whether the matrices were estimated one per protocol block onset (else: one whole run).
+    bool estimatedPerBlock() const;
+    // The recorded protocol: onset -> condition name or type, in ascending onset order.
     QMap<int, QString> conditions() const;
     QMap<int, Subject::Protocol::Condition::Type> types() const;
     // All VOI names of the subject.
@@ -64,6 +72,10 @@ private slots:
 private:
     QString name;
     Subject* subject_ = nullptr;  // not owned
+    QStringList estimatedRegionNames;
+    bool perBlock = false;
+    QMap<int, QString> estimatedBlockNames;
+    QMap<int, Subject::Protocol::Condition::Type> estimatedBlockTypes;
     Eigen::MatrixXf unusedMatrix;
     std::vector<Eigen::MatrixXf> matrices;
     std::vector<std::string> conditionNames;  // never filled

@@ -28,16 +28,13 @@ struct Slice {
 };
 
 // Everything is read through checked lookups: matrices, block names and types and spanning
-// trees may disagree in number when the protocol changed after the estimation, so each part of
-// the slice is taken only when it exists. A spanning tree of another size than the matrix is
-// not drawn.
+// trees of a hand-made result may disagree in number, so each part of the slice is taken only
+// when it exists. A spanning tree of another size than the matrix is not drawn.
 Slice sliceOf(ConnectivityObject& object, int k)
 {
-    const Subject* subject = object.subject();
-    const bool useProto = subject && subject->useProto();
-    const Subject::Protocol protocol = subject ? subject->protocol() : Subject::Protocol();
-    const QStringList names = useProto ? protocol.onsetToName.values() : QStringList();
-    const QList<ConditionType> types = useProto ? protocol.onsetToType.values() : QList<ConditionType>();
+    const bool perBlock = object.estimatedPerBlock();
+    const QStringList names = perBlock ? object.conditions().values() : QStringList();
+    const QList<ConditionType> types = perBlock ? object.types().values() : QList<ConditionType>();
     const std::vector<Eigen::MatrixXf> matrices = object.connectivityMatrix();
 
     Slice slice;
@@ -90,10 +87,10 @@ ConnectivityObject* CircularPlot::connectivityObject() const
 void CircularPlot::setupConditions()
 {
     ConnectivityObject* object = connectivityObject();
-    if (!object || !object->subject())
+    if (!object)
         return;
     const QMap<int, QString> conditions = object->conditions();
-    if (!object->subject()->useProto() || conditions.isEmpty()) {
+    if (!object->estimatedPerBlock() || conditions.isEmpty()) {
         ui->hSlider_Conditions->hide();
         ui->leftSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
         ui->rightSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -106,9 +103,9 @@ void CircularPlot::setupConditions()
 void CircularPlot::setLabels()
 {
     ConnectivityObject* object = connectivityObject();
-    if (!object || !object->subject())
+    if (!object)
         return;
-    plotWidget->setLabels(object->subject()->voisNames(false));
+    plotWidget->setLabels(object->regionNames());
 }
 
 void CircularPlot::plotFirst() { plotSlice(0); }

@@ -22,10 +22,9 @@ public:
     explicit CircularPlot(QWidget* parent = nullptr);
     ~CircularPlot() override;
 
-    // Fills the block slider with the protocol's block names, or hides it when the subject does
-    // not use its protocol.
+    // Fills the block slider with the result's block names, or hides it for a whole-run result.
     void setupConditions();
-    // Gives the plot the subject's selected region names.
+    // Gives the plot the result's region names.
     void setLabels();
     // Plots slice 0.
     void plotFirst();

@@ -135,7 +135,7 @@ void ConnectivityObjectUI::prepareGraphFeatures()
 {
     ui->pb_ComputingGraphFeature->hide();
     auto* model = new GraphFeaturesModel(ui->tblView_GraphFeatures);
-    const bool useProto = connectivityObject->subject()->useProto();
+    const bool useProto = connectivityObject->estimatedPerBlock();
     if (useProto)
         model->setUseProto(true);
     ui->tblView_GraphFeatures->setModel(model);
@@ -274,12 +274,11 @@ void ConnectivityObjectUI::data_exportConnectivityMatrix()
     if (matrices.empty())
         return;
     const QString base = data_export::baseName(chosen);
-    const Subject* subject = connectivityObject->subject();
-    if (!subject->useProto()) {
+    if (!connectivityObject->estimatedPerBlock()) {
         reportUnwrittenFiles(this, data_export::writeAll({matrices.front()}, {base + QStringLiteral(".csv")}));
         return;
     }
-    const QStringList blocks = subject->protocol().onsetToName.values();
+    const QStringList blocks = connectivityObject->conditions().values();
     const QStringList files = data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size())));
     reportUnwrittenFiles(this, data_export::writeAll(matrices, files));
 }

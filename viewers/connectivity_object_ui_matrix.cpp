@@ -16,26 +16,25 @@ namespace {
 using ConditionType = Subject::Protocol::Condition::Type;
 
 void showGlobalEfficiency(QWidget* inspector, const QString& title, const MeasureValueTable& values,
-                          const Subject::Protocol& protocol)
+                          const ConnectivityObject& object)
 {
     auto* plot = new TimeseriesLinePlot(title, inspector);
     plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
     plot->prepare();
     std::vector<float> perMatrix = values.empty() ? std::vector<float>() : values.front();
     plot->addData(perMatrix, QString());
-    plot->plotAll(protocol.onsetToName.values());
+    plot->plotAll(object.conditions().values());
     plot->show();
 }
 
-// One line per matrix. With the protocol in use, line i carries the name and type of block i;
-// lines without a block (the protocol changed after the estimation) keep "Series <i>".
+// One line per matrix. For a per-block result, line i carries the name and type of block i;
+// lines without a block (a hand-made result with more matrices than blocks) keep "Series <i>".
 void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureValueTable& values,
-                        const Subject& subject)
+                        const ConnectivityObject& object)
 {
-    const bool useProto = subject.useProto();
-    const Subject::Protocol protocol = subject.protocol();
-    const QStringList blockNames = useProto ? protocol.onsetToName.values() : QStringList();
-    const QList<ConditionType> blockTypes = protocol.onsetToType.values();
+    const bool perBlock = object.estimatedPerBlock();
+    const QStringList blockNames = perBlock ? object.conditions().values() : QStringList();
+    const QList<ConditionType> blockTypes = object.types().values();
 
     auto* plot = new LinePlot(title, inspector);
     plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
@@ -45,15 +44,15 @@ void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureV
         std::vector<float> nodeValues = values[i];
         QString name = QStringLiteral("Series %1").arg(block);
         ConditionType type = Subject::Protocol::Condition::Interval;
-        if (useProto && block < blockNames.size()) {
+        if (perBlock && block < blockNames.size()) {
             name = blockNames.at(block);
             if (block < blockTypes.size())
                 type = blockTypes.at(block);
         }
         plot->addData(nodeValues, name, type);
     }
-    plot->plotAll(subject.voisNames(false), useProto);
-    if (!useProto)
+    plot->plotAll(object.regionNames(), perBlock);
+    if (!perBlock)
         plot->disableConditionsActions();
     plot->show();
 }
@@ -70,16 +69,14 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
     viewMatrix = new ViewMatrix(this);
     viewMatrix->setAttribute(Qt::WA_DeleteOnClose, false);
 
-    const Subject* subject = connectivityObject->subject();
-    const QStringList regionNames = subject->voisNames(false);
-    if (subject->useProto()) {
-        const Subject::Protocol protocol = subject->protocol();
-        viewMatrix->setConditions(protocol.onsetToName.values());
-        viewMatrix->setTimings(protocol.onsetToName.keys());
+    if (connectivityObject->estimatedPerBlock()) {
+        const QMap<int, QString> blocks = connectivityObject->conditions();
+        viewMatrix->setConditions(blocks.values());
+        viewMatrix->setTimings(blocks.keys());
     }
     viewMatrix->prepareConditions();
     viewMatrix->useFirstMatrix();
-    viewMatrix->setLabels(regionNames);
+    viewMatrix->setLabels(connectivityObject->regionNames());
     viewMatrix->fillTable();
     viewMatrix->colorizeMatrix();
     viewMatrix->fillOverview();
@@ -92,7 +89,6 @@ void ConnectivityObjectUI::inspectGraphFeature(bool)
     auto* button = qobject_cast<QPushButton*>(sender());
     if (!button)
         return;
-    const Subject* subject = connectivityObject->subject();
     const QString key = button->property("measure").toString();
     const QString title = button->property("win_title").toString();
     GraphFeaturesModel* model = graphFeaturesModel();
@@ -101,7 +97,7 @@ void ConnectivityObjectUI::inspectGraphFeature(bool)
         stored.canConvert<MeasureValueTable>() ? stored.value<MeasureValueTable>() : MeasureValueTable();
 
     if (key == QLatin1String("global_efficiency"))
-        showGlobalEfficiency(this, title, values, subject->protocol());
+        showGlobalEfficiency(this, title, values, *connectivityObject);
     else
-        showPerNodeMeasure(this, title, values, *subject);
+        showPerNodeMeasure(this, title, values, *connectivityObject);
 }

@@ -76,8 +76,7 @@ void ViewMatrix::prepareConditions()
     const QHash<QString, QColor> colors = conditionColors(conditions);
     const ConnectivityObject* object = inspectedObject();
     const QList<Subject::Protocol::Condition::Type> types =
-        object && object->subject() ? object->subject()->protocol().onsetToType.values()
-                                    : QList<Subject::Protocol::Condition::Type>();
+        object ? object->types().values() : QList<Subject::Protocol::Condition::Type>();
     const int matrices = matrixCount();
     for (int k = 0; k < conditions.size(); ++k) {
         const bool trigger = k < types.size() && types.at(k) != Subject::Protocol::Condition::Interval;

@@ -1,5 +1,5 @@
-// ConnectivityObject: copies in and out, spanning trees computed once, protocol reads through the
-// subject at call time.
+// ConnectivityObject: copies in and out, spanning trees computed once, and a record of what the
+// result was estimated with that later changes to the subject leave alone.
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -90,7 +90,7 @@ TEST_F(ConnectivityObjectTest, SpanningTreesOfNoMatricesAreEmptyButComputed)
     EXPECT_TRUE(object->mst().empty());
 }
 
-TEST_F(ConnectivityObjectTest, ReadsProtocolAndNamesThroughItsSubject)
+TEST_F(ConnectivityObjectTest, ReadsVoiNamesThroughItsSubject)
 {
     Subject subject;
     subject.setVOIsNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -104,6 +104,45 @@ TEST_F(ConnectivityObjectTest, ReadsProtocolAndNamesThroughItsSubject)
     EXPECT_TRUE(object->types().isEmpty());
     EXPECT_EQ(object->voisNames(),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+TEST_F(ConnectivityObjectTest, KeepsWhatItWasEstimatedWithWhenTheSubjectChanges)
+{
+    Subject subject;
+    subject.setVOIsNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    ConnectivityConfiguration configuration;
+    configuration.seedVois = {2, 0};
+    subject.setConnectivityConfiguration(configuration);
+    Subject::Protocol protocol;
+    Subject::Protocol::Condition rest;
+    rest.name = QStringLiteral("Rest");
+    rest.intervals = {{1, 10}, {21, 30}};
+    Subject::Protocol::Condition cue;
+    cue.name = QStringLiteral("Cue");
+    cue.index = 1;
+    cue.intervals = {{15, 15}};
+    cue.type = Subject::Protocol::Condition::Trigger;
+    protocol.addCondition(rest);
+    protocol.addCondition(cue);
+    subject.setProtocol(protocol);
+    subject.setUseProto(true);
+    object->setSubject(&subject);
+
+    // The user sets the subject up for another estimation.
+    configuration.seedVois = {1};
+    subject.setConnectivityConfiguration(configuration);
+    subject.setUseProto(false);
+    subject.setProtocol(Subject::Protocol());
+
+    EXPECT_EQ(object->regionNames(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+    EXPECT_TRUE(object->estimatedPerBlock());
+    EXPECT_EQ(object->conditions().keys(), (QList<int>{1, 15, 21}));
+    EXPECT_EQ(object->conditions().values(),
+              (QStringList{QStringLiteral("Rest"), QStringLiteral("Cue"), QStringLiteral("Rest")}));
+    EXPECT_EQ(object->types().values(),
+              (QList<Subject::Protocol::Condition::Type>{Subject::Protocol::Condition::Interval,
+                                                         Subject::Protocol::Condition::Trigger,
+                                                         Subject::Protocol::Condition::Interval}));
 }
 
 }  // namespace

@@ -536,6 +536,8 @@ void TestCircularPlot::disagreeingListsDrawWhatExists()
     }
     if (shape == QLatin1String("fewer trees") || shape == QLatin1String("tree size"))
         trees = false;
+    if (shape == QLatin1String("tree size"))
+        result.subject->setVOIsNames(viewer_fixtures::regionNames(5));
     result.object = viewer_fixtures::makeObject(result.subject.get(), matrices, result.owner.get(), trees);
     if (shape == QLatin1String("fewer trees")) {
         // Trees of the first matrix only, then the object gets all three.
@@ -547,7 +549,6 @@ void TestCircularPlot::disagreeingListsDrawWhatExists()
         result.object->computeMST();
         std::vector<Eigen::MatrixXf> larger = randomMatrices(3, 5);
         result.object->prepare(larger);
-        result.subject->setVOIsNames(viewer_fixtures::regionNames(5));
     }
     result.inspect();
 

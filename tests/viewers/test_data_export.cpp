@@ -1,6 +1,7 @@
 // The inspector's CSV exports: file names derived from the chosen name and from VOI and block
 // names (which come from files and must never lead outside the chosen folder or overwrite one
-// another), the bytes written, the use-protocol flag read at export time, and failed writes.
+// another), the bytes written, the blocks the result was estimated with (whatever the subject says
+// later), and failed writes.
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 #include "data_export.h"
 #include "dialog_support.h"
@@ -56,12 +58,15 @@ private slots:
 
     void timeSeriesOneFilePerVoi();
     void connectivityWithoutProtocolIsOneFile();
-    void connectivityPerBlockFollowsTheFlagAtExportTime();
+    void connectivityPerBlockKeepsTheBlocksItWasEstimatedWith();
+    void connectivityWithFewerBlocksThanMatricesWritesEveryMatrix();
     void hostileVoiNamesStayInTheChosenFolder();
     void unwritableFilesAreReportedAndTheRestWritten();
     void cancellingWritesNothing();
 
 private:
+    // Replaces the inspected result by one estimated now from the subject, with `matrices`.
+    void reinspect(std::vector<Eigen::MatrixXf> matrices);
     void exportWith(const char* button, const QString& chosen, std::vector<ModalDriver::Action> more = {});
     QStringList writtenFiles() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
 
@@ -77,20 +82,26 @@ void DataExportTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_subject = makeSubject({"V1", "V2"}, restTaskRest(), true);
     m_subject->timeSeries = {matrix({{1, 2, 3}, {4, 5.5f, -6}}), matrix({{0.125f, 1e-7f, 123456789.0f}})};
-    m_object = makeObject(m_subject.get(),
-                          {matrix({{0, 0.5f}, {0.5f, 0}}), matrix({{0, 0.25f}, {0.25f, 0}}), matrix({{0, 1}, {1, 0}})},
-                          &m_owner);
-    m_inspector = new ConnectivityObjectUI(m_object, nullptr);
-    m_inspector->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_inspector));
+    reinspect({matrix({{0, 0.5f}, {0.5f, 0}}), matrix({{0, 0.25f}, {0.25f, 0}}), matrix({{0, 1}, {1, 0}})});
 }
 
 void DataExportTest::cleanup()
 {
     delete m_inspector.data();
     delete m_object;
+    m_object = nullptr;
     m_subject.reset();
     m_dir.reset();
+}
+
+void DataExportTest::reinspect(std::vector<Eigen::MatrixXf> matrices)
+{
+    delete m_inspector.data();
+    delete std::exchange(m_object, nullptr);
+    m_object = makeObject(m_subject.get(), std::move(matrices), &m_owner);
+    m_inspector = new ConnectivityObjectUI(m_object, nullptr);
+    m_inspector->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_inspector));
 }
 
 void DataExportTest::exportWith(const char* button, const QString& chosen, std::vector<ModalDriver::Action> more)
@@ -176,6 +187,8 @@ void DataExportTest::timeSeriesOneFilePerVoi()
 void DataExportTest::connectivityWithoutProtocolIsOneFile()
 {
     m_subject->setUseProto(false);
+    reinspect({matrix({{0, 0.5f}, {0.5f, 0}})});
+    m_subject->setUseProto(true);  // for a later estimation; this result stays a whole run
     exportWith("btn_exportConnectivityMatrix", m_dir->filePath("run.csv"));
     QCOMPARE(writtenFiles(), QStringList({"run.csv"}));
     QCOMPARE(contents(m_dir->filePath("run.csv")), QByteArray("0, 0.5\n0.5, 0"));
@@ -186,20 +199,29 @@ void DataExportTest::connectivityWithoutProtocolIsOneFile()
     QCOMPARE(writtenFiles(), QStringList({"run.csv"}));
 }
 
-void DataExportTest::connectivityPerBlockFollowsTheFlagAtExportTime()
+void DataExportTest::connectivityPerBlockKeepsTheBlocksItWasEstimatedWith()
 {
     exportWith("btn_exportConnectivityMatrix", m_dir->filePath("run.csv"));
-    QCOMPARE(writtenFiles(), QStringList({"run_0_Rest.csv", "run_1_Task.csv", "run_2_Rest.csv"}));
+    const QStringList perBlock{"run_0_Rest.csv", "run_1_Task.csv", "run_2_Rest.csv"};
+    QCOMPARE(writtenFiles(), perBlock);
     QCOMPARE(contents(m_dir->filePath("run_1_Task.csv")), QByteArray("0, 0.25\n0.25, 0"));
     QCOMPARE(contents(m_dir->filePath("run_2_Rest.csv")), QByteArray("0, 1\n1, 0"));
 
-    // A protocol with fewer blocks than matrices: every matrix is still written.
-    Subject::Protocol shorter = protocolOf({{"Rest", 1, 10}});
-    m_subject->setProtocol(shorter);
+    // The subject is set up for another estimation: the result still has its three blocks.
+    m_subject->setUseProto(false);
+    m_subject->setProtocol(protocolOf({{"Cue", 1, 10}}));
+    for (const QString& name : perBlock)
+        QFile::remove(m_dir->filePath(name));
+    exportWith("btn_exportConnectivityMatrix", m_dir->filePath("later.csv"));
+    QCOMPARE(writtenFiles(), QStringList({"later_0_Rest.csv", "later_1_Task.csv", "later_2_Rest.csv"}));
+}
+
+void DataExportTest::connectivityWithFewerBlocksThanMatricesWritesEveryMatrix()
+{
+    m_subject->setProtocol(protocolOf({{"Rest", 1, 10}}));
+    reinspect({matrix({{0, 0.5f}, {0.5f, 0}}), matrix({{0, 0.25f}, {0.25f, 0}}), matrix({{0, 1}, {1, 0}})});
     exportWith("btn_exportConnectivityMatrix", m_dir->filePath("short.csv"));
-    QVERIFY(writtenFiles().contains("short_0_Rest.csv"));
-    QVERIFY(writtenFiles().contains("short_1.csv"));
-    QVERIFY(writtenFiles().contains("short_2.csv"));
+    QCOMPARE(writtenFiles(), QStringList({"short_0_Rest.csv", "short_1.csv", "short_2.csv"}));
 }
 
 void DataExportTest::hostileVoiNamesStayInTheChosenFolder()

@@ -1,7 +1,8 @@
 // Charting stored graph measures from the inspector, on results of the real estimation: one line
 // per block for every per-node measure, the global efficiency over a Rest/Task/Rest protocol
-// with every block visible, the block colours the matrix browser uses, and subjects whose
-// protocol flag or protocol changed after the estimation.
+// with every block visible, the block colours the matrix browser uses, results whose subject's
+// protocol flag or protocol changed after the estimation, and hand-made results with more
+// matrices than blocks.
 #include <QPointer>
 #include <QTableView>
 #include <QtCharts/QBarCategoryAxis>
@@ -210,36 +211,43 @@ private slots:
         QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_sample_wide.png")));
     }
 
-    // The flag is read at each press: charts already open keep their names.
-    void theProtocolFlagIsReadAtEachPress()
+    // Charts name the blocks the result was estimated with, whatever the subject says later; a
+    // whole-run result has unnamed lines and no block actions.
+    void chartsKeepTheBlocksTheResultWasEstimatedWith()
     {
         ConnectivityObject* object = nullptr;
         auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &object);
         auto inspector = shownInspector(object);
         subject->setUseProto(false);
-        auto* plain = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        subject->setProtocol(viewer_fixtures::protocolOf({{QStringLiteral("Cue"), 5, 5, Subject::Protocol::Condition::Trigger}}));
+        auto* named = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
+        QVERIFY(named);
+        QCOMPARE(seriesNames(named), (QStringList{"Rest", "Task", "Rest"}));
+        QCOMPARE(categoriesOf(named->lineChart()), (QStringList{"R1", "R2", "R3", "R4"}));
+        auto* efficiency = computeAndInspect<TimeseriesLinePlot>(inspector.get(), QStringLiteral("global_efficiency"));
+        QVERIFY(efficiency);
+        QCOMPARE(categoriesOf(efficiency->lineChart()), (QStringList{"Rest (1)", "Task", "Rest (3)"}));
+
+        ConnectivityObject* wholeRun = viewer_fixtures::estimate(subject.get(), &results);
+        subject->setUseProto(true);
+        auto wholeRunInspector = shownInspector(wholeRun);
+        auto* plain = computeAndInspect<LinePlot>(wholeRunInspector.get(), QStringLiteral("strength"));
         QVERIFY(plain);
-        QCOMPARE(seriesNames(plain), (QStringList{"Series 0", "Series 1", "Series 2"}));
+        QCOMPARE(seriesNames(plain), (QStringList{"Series 0"}));
         QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("cbox_Conditions"))->isEnabled());
         QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("btn_Show"))->isEnabled());
         QVERIFY(!plain->findChild<QWidget*>(QStringLiteral("btn_Hide"))->isEnabled());
-
-        subject->setUseProto(true);
-        auto* named = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("strength"));
-        QVERIFY(named && named != plain);
-        QCOMPARE(seriesNames(named), (QStringList{"Rest", "Task", "Rest"}));
-        QCOMPARE(seriesNames(plain), (QStringList{"Series 0", "Series 1", "Series 2"}));
-        QCOMPARE(categoriesOf(named->lineChart()), (QStringList{"R1", "R2", "R3", "R4"}));
     }
 
-    // A protocol with fewer blocks than the result has matrices: lines and points without a block
-    // are still shown, under a name of their own.
-    void aProtocolChangedAfterTheEstimation()
+    // A hand-made result with fewer blocks than matrices: lines and points without a block are
+    // still shown, under a name of their own.
+    void moreMatricesThanBlocks()
     {
-        ConnectivityObject* object = nullptr;
-        auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &object);
-        QCOMPARE(int(object->connectivityMatrix().size()), 3);
+        ConnectivityObject* estimated = nullptr;
+        auto subject = estimatedFixture(viewer_fixtures::restTaskRest(), &results, &estimated);
+        QCOMPARE(int(estimated->connectivityMatrix().size()), 3);
         subject->setProtocol(viewer_fixtures::protocolOf({{QStringLiteral("Cue"), 5, 5, Subject::Protocol::Condition::Trigger}}));
+        ConnectivityObject* object = viewer_fixtures::makeObject(subject.get(), estimated->connectivityMatrix(), &results);
         auto inspector = shownInspector(object);
 
         auto* plot = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("degree"));
