@@ -97,19 +97,21 @@ Eigen::ArrayXf local_efficiency(const Eigen::MatrixXf& matrix)
     neighbours.reserve(static_cast<std::size_t>(n));
 
     for (Eigen::Index i = 0; i < n; ++i) {
+        // Node i is left out of its own neighbourhood, so no path between neighbours runs through it.
         neighbours.clear();
         for (Eigen::Index k = 0; k < n; ++k)
-            if (matrix(i, k) > 0.0f || matrix(k, i) > 0.0f)
+            if (k != i && (matrix(i, k) > 0.0f || matrix(k, i) > 0.0f))
                 neighbours.push_back(k);
         const auto c = static_cast<Eigen::Index>(neighbours.size());
 
         const Eigen::MatrixXf neighbourhood = matrix(neighbours, neighbours);
-        // The diagonal cell counts twice, once in the row and once in the column.
-        const int links = adjacency.row(i).sum() + adjacency.col(i).sum();
         Eigen::VectorXf w(c);
-        for (Eigen::Index a = 0; a < c; ++a)
+        Eigen::VectorXi links(c);  // 1 for a one-way link with i, 2 for a link both ways
+        for (Eigen::Index a = 0; a < c; ++a) {
             w(a) = detail::single_cube_root(matrix(i, neighbours[a])) +
                    detail::single_cube_root(matrix(neighbours[a], i));
+            links(a) = adjacency(i, neighbours[a]) + adjacency(neighbours[a], i);
+        }
 
         const Eigen::MatrixXf paths = shortest_paths(neighbourhood, true);
         if (paths.rows() != c) {
@@ -126,10 +128,14 @@ Eigen::ArrayXf local_efficiency(const Eigen::MatrixXf& matrix)
             for (Eigen::Index b = 0; b < c; ++b)
                 numerator += w(a) * w(b) * rooted(a, b);
         std::cout << "Numerator \t" << numerator << std::endl;
-        const auto s = static_cast<double>(links);
-        const auto denominator = static_cast<float>(s * s - s - 2.0);
+
+        // Sum over ordered pairs a != b of links(a) * links(b): 4 k (k - 1) for k neighbours
+        // linked both ways, which cancels the factor 2 * 2 that the summed cube roots carry.
+        const auto total = static_cast<std::int64_t>(links.sum());
+        const auto pairs = total * total - static_cast<std::int64_t>(links.squaredNorm());
+        const auto denominator = static_cast<float>(pairs);
         std::cout << "Denumerator \t" << denominator << std::endl;
-        result(i) = numerator * 0.5f / denominator;
+        result(i) = pairs > 0 ? numerator / denominator : 0.0f;
     }
     return result;
 }

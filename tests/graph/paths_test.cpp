@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -152,40 +154,168 @@ TEST(NodalGlobalEfficiency, IsEmptyWhenThePathsAreRefused)
 
 TEST(LocalEfficiency, TwoNodesPrintTheirNeighbourhoodAndFraction)
 {
+    // Each node has the other as its only neighbour: a 1 x 1 neighbourhood and no pair.
     ArrayXf result;
     const std::string printed = stdout_of([&] { result = tarvik::local_efficiency(MatrixXf{{0, 1}, {1, 0}}); });
     EXPECT_TRUE((result == 0.0f).all()) << result.transpose();
     EXPECT_EQ(printed,
-              "1\nNumerator \t0\nDenumerator \t10\n"
-              "1\nNumerator \t0\nDenumerator \t10\n");
+              "1\nNumerator \t0\nDenumerator \t0\n"
+              "1\nNumerator \t0\nDenumerator \t0\n");
 }
 
-TEST(LocalEfficiency, CompleteTriangle)
+// n nodes, every pair linked with `weight`, zero diagonal.
+MatrixXf complete_graph(Eigen::Index n, float weight)
 {
-    // Node 0: neighbours {1, 2}, weights w = [2, 2], one link between them: numerator 8;
-    // S = 6 links counted in row and column, denominator 36 - 6 - 2 = 28.
-    const MatrixXf triangle = MatrixXf::Ones(3, 3) - MatrixXf::Identity(3, 3);
+    return weight * (MatrixXf::Ones(n, n) - MatrixXf::Identity(n, n));
+}
+
+// Two components side by side in one matrix.
+MatrixXf side_by_side(const MatrixXf& a, const MatrixXf& b)
+{
+    MatrixXf m = MatrixXf::Zero(a.rows() + b.rows(), a.rows() + b.rows());
+    m.topLeftCorner(a.rows(), a.rows()) = a;
+    m.bottomRightCorner(b.rows(), b.rows()) = b;
+    return m;
+}
+
+// Cases whose values follow from the definition at a glance: in a complete graph of weight w
+// every term is (w * w * w)^(1/3) = w; neighbours that share no link give 0.
+TEST(LocalEfficiency, KnownGraphs)
+{
+    MatrixXf star = MatrixXf::Zero(5, 5);
+    star.row(0).tail(4).setOnes();
+    star.col(0).tail(4).setOnes();
+    MatrixXf loop_and_pair = MatrixXf::Zero(3, 3);
+    loop_and_pair(0, 0) = 0.7f;  // a self-loop is no neighbour
+    loop_and_pair(1, 2) = loop_and_pair(2, 1) = 1.0f;
+
+    struct Case {
+        const char* what;
+        MatrixXf matrix;
+        ArrayXf expected;
+    };
+    const Case cases[] = {
+        {"unit triangle", complete_graph(3, 1.0f), ArrayXf::Ones(3)},
+        {"unit 4-clique", complete_graph(4, 1.0f), ArrayXf::Ones(4)},
+        {"unit 10-clique", complete_graph(10, 1.0f), ArrayXf::Ones(10)},
+        {"triangle of 0.9 beside a 5-clique of 0.5",
+         side_by_side(complete_graph(3, 0.9f), complete_graph(5, 0.5f)),
+         ArrayXf{{0.9f, 0.9f, 0.9f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}}},
+        {"star: centre and leaves", star, ArrayXf::Zero(5)},
+        {"isolated node beside a pair", MatrixXf{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}, ArrayXf::Zero(3)},
+        {"self-loop only", loop_and_pair, ArrayXf::Zero(3)},
+    };
+    for (const Case& c : cases) {
+        ArrayXf result;
+        stdout_of([&] { result = tarvik::local_efficiency(c.matrix); });
+        ASSERT_EQ(result.size(), c.expected.size()) << c.what;
+        EXPECT_LE((result - c.expected).abs().maxCoeff(), 1e-6f) << c.what << ": " << result.transpose();
+    }
+}
+
+TEST(LocalEfficiency, HandWorkedWeightedGraph)
+{
+    // Links 0-1: 1, 0-2: 0.125, 0-3: 1, 1-2: 1, 2-3: 0.512 (lengths 1, 8, 1, 1, 1.953125).
+    const MatrixXf m{{0, 1, 0.125f, 1}, {1, 0, 1, 0}, {0.125f, 1, 0, 0.512f}, {1, 0, 0.512f, 0}};
+    // Node 0, neighbours {1, 2, 3}: d(1, 2) = 1, d(2, 3) = 1.953125, d(1, 3) = 2.953125 through
+    // node 2 (through node 0 it would be 2). Terms (1 * 0.125 / 1)^(1/3) = 0.5,
+    // (0.125 * 1 / 1.953125)^(1/3) = 0.4 and (1 * 1 / 2.953125)^(1/3), each twice, over 3 * 2.
+    // Node 1, neighbours {0, 2}: d(0, 2) = 8 on their own link; (1 * 1 / 8)^(1/3) = 0.5.
+    // Node 2, neighbours {0, 1, 3}: d(1, 3) = 2 through node 0. Terms (0.125 * 1 / 1)^(1/3) = 0.5,
+    // (0.125 * 0.512 / 1)^(1/3) = 0.4 and (1 * 0.512 / 2)^(1/3).
+    // Node 3, neighbours {0, 2}: (1 * 0.512 / 8)^(1/3) = 0.4.
+    const ArrayXf expected{{static_cast<float>((0.5 + 0.4 + std::cbrt(1.0 / 2.953125)) / 3.0), 0.5f,
+                            static_cast<float>((0.5 + 0.4 + std::cbrt(0.256)) / 3.0), 0.4f}};
     ArrayXf result;
-    const std::string printed = stdout_of([&] { result = tarvik::local_efficiency(triangle); });
-    EXPECT_TRUE(result.isApprox(ArrayXf::Constant(3, 4.0f / 28.0f)));
-    EXPECT_NE(printed.find("Numerator \t8\nDenumerator \t28\n"), std::string::npos) << printed;
+    stdout_of([&] { result = tarvik::local_efficiency(m); });
+    EXPECT_TRUE(result.isApprox(expected, 1e-5f)) << result.transpose() << "\nexpected " << expected.transpose();
 }
 
-TEST(LocalEfficiency, IsolatedNodeIsNaNAndOwnLoopMakesANeighbour)
+TEST(LocalEfficiency, HandWorkedDirectedGraph)
 {
-    const MatrixXf m{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+    // Triangle 0-1: 1, 0-2: 0.125, 1-2: 0.512, both ways; a one-way link 0 -> 3 of 0.343.
+    const MatrixXf m{{0, 1, 0.125f, 0.343f}, {1, 0, 0.512f, 0}, {0.125f, 0.512f, 0, 0}, {0, 0, 0, 0}};
+    // Node 0 sees 1 and 2 both ways and 3 one way, so of the ordered neighbour pairs, counted
+    // by the directed links they allow, 2*2 + 2*1 + 2*1 each way: 16. Only the pair {1, 2} is
+    // joined: (1^(1/3) + 1^(1/3)) * (0.125^(1/3) + 0.125^(1/3)) * 0.512^(1/3) = 2 * 1 * 0.8,
+    // both orders: 3.2, and 3.2 / 16 = 0.2.
+    // Nodes 1 and 2 see a two-way triangle: (1 * 0.512 * 0.125)^(1/3) = 0.4 and
+    // (0.125 * 0.512 * 1)^(1/3) = 0.4. Node 3 has one neighbour.
     ArrayXf result;
     const std::string printed = stdout_of([&] { result = tarvik::local_efficiency(m); });
-    EXPECT_EQ(result(0), 0.0f);
-    EXPECT_TRUE(std::isnan(result(2)));
-    const std::string isolated_tail = "Denumerator \t10\n\nNumerator \t0\nDenumerator \t0\n";
-    ASSERT_GE(printed.size(), isolated_tail.size());
-    EXPECT_EQ(printed.substr(printed.size() - isolated_tail.size()), isolated_tail);
+    EXPECT_TRUE(result.isApprox(ArrayXf{{0.2f, 0.4f, 0.4f, 0.0f}}, 1e-5f)) << result.transpose();
+    EXPECT_NE(printed.find("Numerator \t3.2\nDenumerator \t16\n"), std::string::npos) << printed;
 
-    // With a positive diagonal the node is its own neighbour.
-    const MatrixXf loop{{0.5f, 0}, {0, 0}};
-    const std::string loop_print = stdout_of([&] { result = tarvik::local_efficiency(loop); });
-    EXPECT_EQ(loop_print.substr(0, 2), "1\n");
+    // Made two-way, the link to node 3 raises node 0's count to 24 pairs: 3.2 / 24.
+    MatrixXf both_ways = m;
+    both_ways(3, 0) = 0.343f;
+    stdout_of([&] { result = tarvik::local_efficiency(both_ways); });
+    EXPECT_NEAR(result(0), 3.2f / 24.0f, 1e-6f);
+}
+
+// Local efficiency from its definition, in double: node i's neighbours (i left out), their own
+// Floyd-Warshall over lengths 1 / w, and the cube-root terms over ordered pairs of neighbours.
+// For symmetric matrices.
+std::vector<double> local_efficiency_by_definition(const MatrixXf& m)
+{
+    const Eigen::Index n = m.rows();
+    std::vector<double> efficiency(static_cast<std::size_t>(n), 0.0);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        std::vector<Eigen::Index> nb;
+        for (Eigen::Index j = 0; j < n; ++j)
+            if (j != i && m(i, j) > 0)
+                nb.push_back(j);
+        const std::size_t k = nb.size();
+        if (k < 2)
+            continue;
+        std::vector<std::vector<double>> d(k, std::vector<double>(k, std::numeric_limits<double>::infinity()));
+        for (std::size_t a = 0; a < k; ++a)
+            for (std::size_t b = 0; b < k; ++b)
+                if (a == b)
+                    d[a][b] = 0.0;
+                else if (m(nb[a], nb[b]) > 0)
+                    d[a][b] = 1.0 / m(nb[a], nb[b]);
+        for (std::size_t via = 0; via < k; ++via)
+            for (std::size_t a = 0; a < k; ++a)
+                for (std::size_t b = 0; b < k; ++b)
+                    d[a][b] = std::min(d[a][b], d[a][via] + d[via][b]);
+        double sum = 0.0;
+        for (std::size_t a = 0; a < k; ++a)
+            for (std::size_t b = 0; b < k; ++b)
+                if (a != b)
+                    sum += std::cbrt(double(m(i, nb[a])) * m(i, nb[b]) / d[a][b]);
+        efficiency[static_cast<std::size_t>(i)] = sum / double(k * (k - 1));
+    }
+    return efficiency;
+}
+
+// A random symmetric graph where about half the pairs are unlinked, so neighbourhoods differ
+// in size and many shortest paths take several steps.
+MatrixXf sparse_connectivity(Eigen::Index n, unsigned seed)
+{
+    MatrixXf m = random_connectivity(n, seed);
+    std::mt19937 generator(seed + 1000u);
+    std::bernoulli_distribution linked(0.5);
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (Eigen::Index j = i + 1; j < n; ++j)
+            if (!linked(generator))
+                m(i, j) = m(j, i) = 0.0f;
+    return m;
+}
+
+TEST(LocalEfficiency, MatchesTheDefinitionOnRandomGraphs)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        for (const MatrixXf& m : {random_connectivity(n, 500u + unsigned(n)), sparse_connectivity(n, 700u + unsigned(n))}) {
+            ArrayXf result;
+            stdout_of([&] { result = tarvik::local_efficiency(m); });
+            ASSERT_EQ(result.size(), n);
+            const std::vector<double> expected = local_efficiency_by_definition(m);
+            for (Eigen::Index i = 0; i < n; ++i)
+                EXPECT_NEAR(result(i), expected[std::size_t(i)], 1e-5 + 1e-4 * expected[std::size_t(i)])
+                    << "n=" << n << " node " << i;
+        }
+    }
 }
 
 TEST(LocalEfficiency, NegativeWeightInsideANeighbourhoodLeavesOnlyThatNodeUndefined)
@@ -222,43 +352,6 @@ TEST(LocalEfficiency, IsFiniteAndScalesWithTheWeightsOnRandomGraphs)
         ArrayXf scaled_result;
         stdout_of([&] { scaled_result = tarvik::local_efficiency(scaled); });
         EXPECT_TRUE(scaled_result.isApprox(8.0f * result, 1e-4f)) << "n=" << n;
-    }
-}
-
-// The numerator is the float sum of the terms w(a) * w(b) * Q(a, b), row by row; regrouping
-// the products (for instance as w . (Q w)) changes the last bits and, now and then, the print.
-TEST(LocalEfficiency, SumsTheNumeratorTermByTerm)
-{
-    for (const Eigen::Index n : tarvik_test::property_sizes()) {
-        if (n < 2)
-            continue;
-        const MatrixXf m = random_connectivity(n, 500u + static_cast<unsigned>(n));
-        ArrayXf result;
-        stdout_of([&] { result = tarvik::local_efficiency(m); });
-        ASSERT_EQ(result.size(), n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            // Zero diagonal, every other weight positive: the neighbours are all other nodes.
-            std::vector<Eigen::Index> others;
-            for (Eigen::Index k = 0; k < n; ++k)
-                if (k != i)
-                    others.push_back(k);
-            const auto c = static_cast<Eigen::Index>(others.size());
-            MatrixXf paths;
-            stdout_of([&] { paths = tarvik::shortest_paths(m(others, others), true); });
-            MatrixXf q = paths.unaryExpr([](float x) { return std::pow(x, 0.33333334f); });
-            q = q.selfadjointView<Eigen::Upper>();
-            q.diagonal().setZero();
-            float numerator = 0.0f;
-            for (Eigen::Index a = 0; a < c; ++a)
-                for (Eigen::Index b = 0; b < c; ++b) {
-                    const float wa = std::pow(m(i, others[a]), 0.33333334f) + std::pow(m(others[a], i), 0.33333334f);
-                    const float wb = std::pow(m(i, others[b]), 0.33333334f) + std::pow(m(others[b], i), 0.33333334f);
-                    numerator += wa * wb * q(a, b);
-                }
-            const double s = 2.0 * static_cast<double>(n);
-            const auto denominator = static_cast<float>(s * s - s - 2.0);
-            EXPECT_EQ(result(i), numerator * 0.5f / denominator) << "n=" << n << " node " << i;
-        }
     }
 }
 

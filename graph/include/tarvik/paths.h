@@ -35,13 +35,22 @@ TARVIK_EXPORT float global_efficiency(const Eigen::MatrixXf& matrix);
 // n = 1 divides by zero. Cost: O(n^3).
 TARVIK_EXPORT Eigen::ArrayXf nodal_global_efficiency(const Eigen::MatrixXf& matrix);
 
-// Weighted local efficiency of every node within its neighbourhood (the nodes k, i itself
-// included, with matrix(i, k) > 0 or matrix(k, i) > 0), from cube roots of the weights and of
-// the neighbourhood's inverse path lengths. Requires non-negative weights.
+// Weighted local efficiency of every node (Rubinov and Sporns 2010, cube-root form): for node i
+// with neighbours N(i) (the nodes k != i with matrix(i, k) > 0 or matrix(k, i) > 0) and k(i) of
+// them,
+//   E(i) = sum over ordered pairs j != h in N(i) of (w(i, j) w(i, h) / d(j, h))^(1/3)
+//          / (k(i) (k(i) - 1)),
+// d(j, h) being the shortest path length (length 1 / weight) inside the subgraph of N(i) alone,
+// as shortest_paths() finds it from that subgraph's upper triangle. A complete graph of weight w gives w at every node, so unit
+// weights give 1. For a non-symmetric matrix the spokes count by direction: each neighbour
+// weighs cbrt(matrix(i, j)) + cbrt(matrix(j, i)), and the denominator becomes
+// (sum s)^2 - sum s^2, s(j) being 1 for a one-way and 2 for a two-way link between i and j.
+// Requires non-negative weights.
 // Per node it prints to standard output the neighbourhood's inverse path matrix (an empty line
-// for no neighbours), then "Numerator \t<value>" and "Denumerator \t<value>" lines.
-// Degenerate: a non-square matrix gives an empty array and prints nothing. A node without
-// neighbours gets NaN (0 / 0). A node with a negative weight matrix(a, b), a <= b, between two
+// for no neighbours), then "Numerator \t<value>" and "Denumerator \t<value>" lines, the fraction
+// whose quotient is E(i).
+// Degenerate: a non-square matrix gives an empty array and prints nothing. A node with fewer
+// than two neighbours gets 0. A node with a negative weight matrix(a, b), a <= b, between two
 // of its neighbours (a negative cycle for the neighbourhood's shortest paths) has no defined
 // value: it gets NaN and prints nothing.
 // Cost: O(n * c^3), c the largest neighbourhood size (O(n^4) for a dense matrix).
