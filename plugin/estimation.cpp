@@ -1,7 +1,11 @@
 #include "estimation.h"
 
+#include <QStringList>
+#include <QVector>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <tarvik/tarvik.h>
@@ -42,6 +46,41 @@ VolumeBlock blockAt(const Subject::Protocol& protocol, int onset, int conditionI
     return {first - 1, last - first + 1};
 }
 
+// Ascending numbers as runs: "0-3, 5, 7-11".
+QString numberRuns(const QVector<int>& ascending)
+{
+    QStringList runs;
+    for (int first = 0; first < ascending.size();) {
+        int last = first;
+        while (last + 1 < ascending.size() && ascending[last + 1] == ascending[last] + 1)
+            ++last;
+        runs << (last == first ? QString::number(ascending[first])
+                               : QStringLiteral("%1-%2").arg(ascending[first]).arg(ascending[last]));
+        first = last + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+// The host log takes at most 255 bytes per line: a longer one is cut on a character boundary.
+QByteArray hostLogLine(const QString& text)
+{
+    constexpr int kLimit = 255;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= kLimit)
+        return utf8;
+    int cut = kLimit - 3;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return utf8.left(cut) + "...";
+}
+
+QString undefinedReason(stats::PartialCorrelationStatus status)
+{
+    if (status == stats::PartialCorrelationStatus::TooFewVolumes)
+        return QStringLiteral("no more volumes than regions");
+    return QStringLiteral("singular correlation, a region repeats or combines others");
+}
+
 float valueRule(float x, MatrixValues values)
 {
     switch (values) {
@@ -62,6 +101,43 @@ ConnectivityMeasure measureFor(ConnectivityType type)
     if (type == PartialCorrelation)
         return &stats::partial_corr;
     return &stats::corr;
+}
+
+struct UndefinedMatrices::Notes {
+    int matrices = 0;
+    std::map<stats::PartialCorrelationStatus, QVector<int>> byReason;
+};
+
+UndefinedMatrices::UndefinedMatrices() : m_notes(std::make_shared<Notes>()) {}
+
+ConnectivityMeasure UndefinedMatrices::notingMeasure(ConnectivityType type) const
+{
+    if (type != PartialCorrelation)
+        return measureFor(type);
+    return [notes = m_notes](const Eigen::MatrixXf& series) {
+        stats::PartialCorrelation result = stats::partial_corr_with_status(series);
+        if (result.status != stats::PartialCorrelationStatus::Computed)
+            notes->byReason[result.status] << notes->matrices;
+        ++notes->matrices;
+        return std::move(result.values);
+    };
+}
+
+QByteArray UndefinedMatrices::logLine(const QString& subjectName) const
+{
+    if (m_notes->byReason.empty())
+        return {};
+    int undefined = 0;
+    QStringList reasons;
+    for (const auto& [status, matrices] : m_notes->byReason) {
+        undefined += matrices.size();
+        reasons << undefinedReason(status) + QStringLiteral(": ") + numberRuns(matrices);
+    }
+    // One arg() call, so that a "%1" in the subject's name is not taken for a place holder.
+    return hostLogLine(QStringLiteral("Plugin> %1: partial correlation undefined, set to 0, in %2 of %3 %4 (%5).")
+                           .arg(subjectName, QString::number(undefined), QString::number(m_notes->matrices),
+                                m_notes->matrices == 1 ? QStringLiteral("matrix") : QStringLiteral("matrices"),
+                                reasons.join(QStringLiteral("; "))));
 }
 
 std::vector<Eigen::MatrixXf> estimatePerOnset(const Subject::Protocol& protocol,

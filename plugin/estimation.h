@@ -3,11 +3,13 @@
 // clean-up applied afterwards, and the dump files of the intermediate matrices.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <Eigen/Dense>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "subject.h"
@@ -27,6 +29,26 @@ namespace estimation {
 
 // stats::corr for Correlation, stats::partial_corr for PartialCorrelation.
 ConnectivityMeasure measureFor(ConnectivityType type);
+
+// The matrices of one estimation whose partial correlation is undefined, and why, for one line of
+// the host log. The measure it hands out notes them while the task runs (matrix k is the
+// measure's k-th call); read the line only once the task has finished.
+class UndefinedMatrices {
+public:
+    UndefinedMatrices();
+
+    // measureFor(type); for PartialCorrelation it also notes every undefined matrix here.
+    ConnectivityMeasure notingMeasure(ConnectivityType type) const;
+
+    // "Plugin> <subject>: partial correlation undefined, set to 0, in <u> of <n> matrices
+    // (<reason>: <matrix numbers from 0, runs as 0-11>; ...)." in UTF-8, cut on a character
+    // boundary to the 255 bytes the host log takes; empty when no matrix is undefined.
+    QByteArray logLine(const QString& subjectName) const;
+
+private:
+    struct Notes;
+    std::shared_ptr<Notes> m_notes;
+};
 
 // A run of consecutive columns (volumes) of a time-series matrix, counted from 0.
 struct VolumeBlock {

@@ -17,6 +17,7 @@
 #include "subject.h"
 #include "subjects_model.h"
 #include "ui_plexum.h"
+#include "zv_access.h"
 
 namespace {
 
@@ -108,10 +109,14 @@ void Plexum::computeConnectivityForSubject(int row)
     const estimation::EstimationDump dump = estimation::EstimationDump::fromRegistry();
     dump.timeSeries(timeSeries);
 
+    estimation::UndefinedMatrices undefined;
     std::optional<Matrices> estimated = runEstimationTask(
-        this, subject, estimation::measureFor(subject->connectivityType()), timeSeries);
+        this, subject, undefined.notingMeasure(subject->connectivityType()), timeSeries);
     if (!estimated)
         return;
+    const QByteArray undefinedLine = undefined.logLine(name);
+    if (!undefinedLine.isEmpty() && zv_access::zvLogText)
+        zv_access::zvLogText(undefinedLine.constData());
 
     Matrices results = estimation::finishMatrices(std::move(*estimated), subject->matrixValues(), dump);
 

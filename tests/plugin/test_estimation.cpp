@@ -86,6 +86,65 @@ TEST(EstimationMeasure, TypeChoosesCorrelationOrPartialCorrelation)
     EXPECT_TRUE(estimation::measureFor(PartialCorrelation)(ts).isApprox(stats::partial_corr(ts)));
 }
 
+TEST(EstimationUndefinedMatrices, OneLineNamesTheUndefinedBlocksByReason)
+{
+    // Five onsets over the planted series: blocks of 3, 2, 12, 6 and 1 volumes, the fourth with
+    // region 2 a copy of region 0. The single volume has no correlation at all, which is not
+    // the partial correlation's doing.
+    Eigen::MatrixXf ts = plantedSeries();
+    ts.block(2, 17, 1, 6) = ts.block(0, 17, 1, 6);
+    const Subject::Protocol protocol =
+        protocolOf({condition(0, {{1, 3}, {6, 17}}), condition(1, {{4, 5}, {18, 23}}), condition(2, {{24, 24}})});
+
+    estimation::UndefinedMatrices undefined;
+    const auto matrices = estimation::estimatePerOnset(protocol, undefined.notingMeasure(PartialCorrelation), ts);
+    ASSERT_EQ(matrices.size(), 5u);
+    EXPECT_TRUE(matrices[2].allFinite());
+    EXPECT_EQ(undefined.logLine(QStringLiteral("Subject 1")),
+              QByteArray("Plugin> Subject 1: partial correlation undefined, set to 0, in 3 of 5 matrices (no more "
+                         "volumes than regions: 0-1; singular correlation, a region repeats or combines others: 3)."));
+}
+
+TEST(EstimationUndefinedMatrices, NothingToSayGivesNoLine)
+{
+    Eigen::MatrixXf identical = plantedSeries();
+    identical.row(2) = identical.row(0);
+
+    estimation::UndefinedMatrices defined;
+    defined.notingMeasure(PartialCorrelation)(plantedSeries());
+    EXPECT_TRUE(defined.logLine(QStringLiteral("S")).isEmpty());
+
+    // Correlation is defined whatever the regions repeat.
+    estimation::UndefinedMatrices correlation;
+    EXPECT_TRUE(correlation.notingMeasure(Correlation)(identical).isApprox(stats::corr(identical)));
+    EXPECT_TRUE(correlation.logLine(QStringLiteral("S")).isEmpty());
+
+    estimation::UndefinedMatrices wholeRun;
+    EXPECT_TRUE(wholeRun.notingMeasure(PartialCorrelation)(identical).array().isNaN().all());
+    EXPECT_EQ(wholeRun.logLine(QStringLiteral("S")),
+              QByteArray("Plugin> S: partial correlation undefined, set to 0, in 1 of 1 matrix (singular "
+                         "correlation, a region repeats or combines others: 0)."));
+}
+
+TEST(EstimationUndefinedMatrices, SubjectNamesAreTakenAsTheyAreAndTheLineFitsTheHostLog)
+{
+    Eigen::MatrixXf identical = plantedSeries();
+    identical.row(1) = identical.row(0);
+    estimation::UndefinedMatrices undefined;
+    undefined.notingMeasure(PartialCorrelation)(identical);
+
+    EXPECT_TRUE(undefined.logLine(QStringLiteral("Run %2 of %1")).startsWith("Plugin> Run %2 of %1: partial"));
+
+    // 300 two-byte characters after one byte, so that byte 252 falls inside one: the line is
+    // cut before that character, within the host log's 255 bytes, and the cut is marked.
+    const QByteArray longLine = undefined.logLine(QStringLiteral("x") + QString(300, QChar(0xE9)));
+    EXPECT_LE(longLine.size(), 255);
+    EXPECT_TRUE(longLine.endsWith("..."));
+    const QString decoded = QString::fromUtf8(longLine);
+    EXPECT_EQ(decoded.toUtf8(), longLine);
+    EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
+}
+
 TEST(EstimationTask, WithoutProtocolOneMatrixOfTheWholeRun)
 {
     Subject subject;

@@ -22,6 +22,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
 #include <QTabWidget>
@@ -194,6 +195,7 @@ private slots:
     void filteredComparisonAbortsWithoutTrees();
     void resultWithoutMatricesIsNotCompared();
     void emptySelectionIsEstimatedOnZeroRegions();
+    void undefinedPartialCorrelationIsLoggedOnce();
 
 private:
     template <typename T>
@@ -789,6 +791,70 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         QCOMPARE(added[4], QStringLiteral("0\t0\t"));
     }
     QVERIFY(!noBox.fired());
+}
+
+namespace {
+
+// The sample's VOI file with one more VOI, a copy of the first under another name, written next
+// to it; empty when the file cannot be read.
+QString voiFileWithTwinOfFirst(const QString& voiPath)
+{
+    QFile in(voiPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    const int count = lines.indexOf(QRegularExpression(QStringLiteral("^vois \\d+$")));
+    const int first = lines.indexOf(QRegularExpression(QStringLiteral("^voi \\d+ .*")));
+    if (count < 0 || first < 0)
+        return {};
+    lines[count] = QStringLiteral("vois %1").arg(lines[count].mid(5).toInt() + 1);
+    const int voxels = lines[first].split(QLatin1Char(' ')).value(1).toInt();
+    QStringList twin{QStringLiteral("voi %1 Twin region").arg(voxels)};
+    twin += lines.mid(first + 1, voxels);
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    lines += twin;
+
+    const QString path = QFileInfo(voiPath).absolutePath() + QStringLiteral("/regions_with_twin.voi");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0)
+        return {};
+    return path;
+}
+
+QStringList undefinedPartialCorrelationLines()
+{
+    return standin::Host::instance().log().filter(QStringLiteral("partial correlation undefined"));
+}
+
+}  // namespace
+
+void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
+{
+    // The partial correlations estimated so far were all defined.
+    QVERIFY(undefinedPartialCorrelationLines().isEmpty());
+
+    // The block-design subject with a second copy of its first VOI: every block's correlation
+    // matrix is singular.
+    standin::SampleSubject twins = m_truth.subjects[0];
+    twins.voiPath = voiFileWithTwinOfFirst(twins.voiPath);
+    QVERIFY(!twins.voiPath.isEmpty());
+    const int row = addSubject(twins, QStringLiteral("Twins"));
+    chooseProfile(row);
+    const int twin = twins.voiNames.size();
+    QCOMPARE(pickSeeds({0, twin, 1}).size(), 3);
+    configure({true, true, false});
+    QVERIFY(compute(false));
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 6);
+    QCOMPARE(undefinedPartialCorrelationLines(),
+             QStringList{"Plugin> Twins: partial correlation undefined, set to 0, in 12 of 12 matrices (singular "
+                         "correlation, a region repeats or combines others: 0-11)."});
+    for (int k : {0, 11}) {
+        const Eigen::MatrixXf cleaned = dumped(QStringLiteral("/correlation_mtx_%1_treatment_pass_2.csv").arg(k));
+        QVERIFY2(near(cleaned, Eigen::MatrixXf::Zero(3, 3), 0.0f), qPrintable(show(cleaned)));
+    }
 }
 
 QTEST_MAIN(EstimationDialogTest)
