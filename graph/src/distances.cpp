@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tarvik::distances {
@@ -31,6 +32,11 @@ void pad_with_zeros(Eigen::VectorXf& values, Eigen::Index length)
     values.tail(length - old_length).setZero();
 }
 
+void sort_descending(Eigen::VectorXf& values)
+{
+    std::sort(values.begin(), values.end(), std::greater<float>());
+}
+
 }  // namespace
 
 float spectral_euclidean(Eigen::MatrixXf& a, Eigen::MatrixXf& b, int k)
@@ -44,12 +50,16 @@ float spectral_euclidean(Eigen::MatrixXf& a, Eigen::MatrixXf& b, int k)
     Eigen::VectorXf ea = spectrum(a);
     Eigen::VectorXf eb = spectrum(b);
     if (filling) {
+        // Each added zero stands for an unconnected region and takes its sorted place among
+        // the eigenvalues, between the negative and the positive ones.
         const Eigen::Index length = std::max(ea.size(), eb.size());
         pad_with_zeros(ea, length);
         pad_with_zeros(eb, length);
     }
-    ea.reverseInPlace();
-    eb.reverseInPlace();
+    if (ea.hasNaN() || eb.hasNaN())
+        return kNoDistance;  // NaN weights give NaN eigenvalues, which have no sorted place
+    sort_descending(ea);
+    sort_descending(eb);
     return std::sqrt((ea - eb).array().pow(2.0f).sum());
 }
 

@@ -5,7 +5,10 @@
 #include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -29,8 +32,9 @@ TEST(SpectralEuclidean, MatrixAgainstItselfIsZeroForEveryK)
         EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, k), 0.0f, 1e-6f) << "k=" << k;
 }
 
-TEST(SpectralEuclidean, ZeroFillsTheShorterSpectrumAtItsSmallEnd)
+TEST(SpectralEuclidean, ZeroFillsTheShorterSpectrumForPositiveKOrMinusOne)
 {
+    // [2, 1] against [3, 0]: the filled zero is the smaller eigenvalue.
     struct Case {
         int k;
         bool filled;
@@ -41,10 +45,55 @@ TEST(SpectralEuclidean, ZeroFillsTheShorterSpectrumAtItsSmallEnd)
         MatrixXf b = diagonal({3});
         const float d = tarvik::distances::spectral_euclidean(a, b, c.k);
         if (c.filled)
-            EXPECT_NEAR(d, std::sqrt(8.0f), 1e-6f) << "k=" << c.k;
+            EXPECT_NEAR(d, std::sqrt(2.0f), 1e-6f) << "k=" << c.k;
         else
             EXPECT_TRUE(std::isnan(d)) << "k=" << c.k;
     }
+}
+
+TEST(SpectralEuclidean, FilledZerosTakeTheirSortedPlace)
+{
+    // Spectrum of b: 3 and, from the block [[0, 1], [1, 0]], 1 and -1. The spectrum of a,
+    // [2, 1], filled with one zero sorts to [2, 1, 0]: differences -1, 0 and 1.
+    MatrixXf a = diagonal({1, 2});
+    MatrixXf b{{0, 1, 0}, {1, 0, 0}, {0, 0, 3}};
+    EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 1), std::sqrt(2.0f), 1e-6f);
+    EXPECT_NEAR(tarvik::distances::spectral_euclidean(b, a, 1), std::sqrt(2.0f), 1e-6f);
+}
+
+// The network with unconnected regions inserted at the given places: each adds one zero
+// eigenvalue and changes none of the others.
+MatrixXf with_isolated_regions(const MatrixXf& m, std::initializer_list<Eigen::Index> places)
+{
+    std::vector<Eigen::Index> kept;  // where each region of m lands
+    const Eigen::Index n = m.rows() + static_cast<Eigen::Index>(places.size());
+    for (Eigen::Index i = 0; i < n; ++i)
+        if (std::find(places.begin(), places.end(), i) == places.end())
+            kept.push_back(i);
+    MatrixXf grown = MatrixXf::Zero(n, n);
+    grown(kept, kept) = m;
+    return grown;
+}
+
+TEST(SpectralEuclidean, IsolatedRegionsAddNoDistance)
+{
+    for (const Eigen::Index n : tarvik_test::property_sizes()) {
+        MatrixXf a = random_connectivity(n, 40u + static_cast<unsigned>(n));
+        const float scale = std::max(1.0f, a.norm());
+        for (const auto& places : {std::initializer_list<Eigen::Index>{0}, {n}, {0, n / 2 + 1, n + 1}}) {
+            MatrixXf b = with_isolated_regions(a, places);
+            EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 1), 0.0f, 1e-5f * scale) << "n=" << n;
+            EXPECT_NEAR(tarvik::distances::spectral_euclidean(b, a, int(b.rows())), 0.0f, 1e-5f * scale) << "n=" << n;
+        }
+    }
+}
+
+TEST(SpectralEuclidean, NaNWeightsGiveNaN)
+{
+    MatrixXf a{{0, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    MatrixXf b = diagonal({1, 2, 3});
+    EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(a, b, 1)));
+    EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(b, a, 1)));
 }
 
 TEST(SpectralEuclidean, EqualSizesCompareWithoutFilling)
@@ -65,18 +114,18 @@ TEST(SpectralEuclidean, ReadsOnlyTheLowerTriangleAndChangesNothing)
     EXPECT_EQ(lopsided, before);
 }
 
+// Spectra computed independently in double, sorted, and compared largest with largest.
 TEST(SpectralEuclidean, IsTheDistanceOfSortedSpectraOnRandomGraphs)
 {
     for (const Eigen::Index n : tarvik_test::property_sizes()) {
         MatrixXf a = random_connectivity(n, 50u + static_cast<unsigned>(n));
-        MatrixXf b = random_connectivity(n + 2, 60u + static_cast<unsigned>(n));
-        Eigen::VectorXf ea = Eigen::SelfAdjointEigenSolver<MatrixXf>(a).eigenvalues().reverse();
-        const Eigen::VectorXf eb = Eigen::SelfAdjointEigenSolver<MatrixXf>(b).eigenvalues().reverse();
-        Eigen::VectorXf padded = Eigen::VectorXf::Zero(n + 2);
-        padded.tail(n) = ea;  // zeros face the largest eigenvalues of b
-        const float expected = (padded - eb).norm();
-        EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, 1), expected, 1e-4f * expected) << "n=" << n;
-        EXPECT_NEAR(tarvik::distances::spectral_euclidean(b, a, 1), expected, 1e-4f * expected) << "n=" << n;
+        MatrixXf b = random_connectivity(n, 60u + static_cast<unsigned>(n));
+        Eigen::VectorXd ea = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(a.cast<double>()).eigenvalues();
+        Eigen::VectorXd eb = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(b.cast<double>()).eigenvalues();
+        const auto expected = static_cast<float>((ea - eb).norm());  // both ascending
+        for (const int k : {0, 1})
+            EXPECT_NEAR(tarvik::distances::spectral_euclidean(a, b, k), expected, 1e-5f + 1e-4f * expected)
+                << "n=" << n << " k=" << k;
     }
 }
 

@@ -74,9 +74,10 @@ TEST_F(GroupComparison, EqualMatricesAreAtDistanceZero)
 
 TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
 {
+    // Spectra [2, 1] and [3, 0]: sqrt(1 + 1).
     const QStringList lines =
         group::compareResults({result({diagonal({1, 2})}), result({diagonal({3})})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t2.82843\t\n0\t0\t\n")}));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t1.41421\t\n0\t0\t\n")}));
 }
 
 TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)

@@ -9,13 +9,15 @@ namespace tarvik {
 namespace distances {
 
 // Euclidean distance between the eigenvalue spectra of `a` and `b`, from Eigen's self-adjoint
-// solver (only the lower triangle and the diagonal are read). Both spectra are taken in
-// descending order; when `k` > 0 or `k` == -1 the shorter spectrum is zero-filled at its small
-// end first, so matrices of different sizes compare, with the zeros facing the largest
-// eigenvalues of the other. Other values of k only switch the filling off.
+// solver (only the lower triangle and the diagonal are read), the eigenvalues compared in
+// descending order, largest with largest. When `k` > 0 or `k` == -1 the shorter spectrum is
+// first filled with zeros up to the length of the longer one, and the zeros take their sorted
+// place, as the eigenvalues of added unconnected regions would: a matrix and the same matrix
+// with isolated regions added are at distance 0. Other values of k only switch the filling off.
 // The matrices are taken by non-constant reference and are not changed.
 // Result: sqrt(sum((ea - eb)^2)) in float; two empty spectra give 0.
-// Degenerate: sizes that differ without filling, or a non-square matrix, give a quiet NaN.
+// Degenerate: sizes that differ without filling, a non-square matrix, or a NaN in the lower
+// triangle or on the diagonal give a quiet NaN.
 // Cost: O(n^3).
 TARVIK_EXPORT float spectral_euclidean(Eigen::MatrixXf& a, Eigen::MatrixXf& b, int k);
 
