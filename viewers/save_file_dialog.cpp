@@ -12,6 +12,8 @@ QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QStrin
     QFileDialog dialog(parent, QStringLiteral("Save as..."), QString(), QString());
     dialog.setNameFilter(nameFilter);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Save mode: the button reads "Save" and an existing file is replaced only when confirmed.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

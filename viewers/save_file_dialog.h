@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// A modal "Save as..." file dialog for any file name with one name filter and a default suffix
+// A modal "Save as..." file dialog in save mode (its button reads "Save" and it asks before an
+// existing file is replaced) for any file name with one name filter and a default suffix
 // ("PNG (*.png)", ".png"); the first chosen file, or an empty text when the user cancels.
 QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QString& defaultSuffix);
 

@@ -286,14 +286,15 @@ private slots:
 
         const QString csv = dir.filePath(QStringLiteral("values.csv"));
         {
-            dialog_support::FileDialogSeen seen;
-            dialog_support::ModalDriver driver(dialog_support::chooseFile(csv, &seen));
+            SaveDialogSeen seen;
+            dialog_support::ModalDriver driver(typeAndSave(csv, &seen));
             PopupClicker clicker(QStringLiteral("Export to CSV..."));
             emit view->customContextMenuRequested(QPoint(40, 40));
             QVERIFY2(clicker.clicked(), "no context menu with \"Export to CSV...\" came");
             QVERIFY2(driver.done(), "no save dialog came");
             QCOMPARE(seen.title, QStringLiteral("Save as..."));
             QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("Comma-separated values (*.csv)")});
+            QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         }
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -301,12 +302,13 @@ private slots:
 
         const QString png = dir.filePath(QStringLiteral("chart.png"));
         {
-            dialog_support::FileDialogSeen seen;
-            dialog_support::ModalDriver driver(dialog_support::chooseFile(png, &seen));
+            SaveDialogSeen seen;
+            dialog_support::ModalDriver driver(typeAndSave(png, &seen));
             PopupClicker clicker(QStringLiteral("Export to image..."));
             emit view->customContextMenuRequested(QPoint(40, 40));
             QVERIFY2(clicker.clicked() && driver.done(), "no menu or no save dialog came");
             QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("PNG (*.png)")});
+            QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         }
         const QImage image(png);
         QCOMPARE(image.size(), view->size());

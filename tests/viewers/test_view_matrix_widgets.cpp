@@ -280,24 +280,26 @@ private slots:
 
         const QString png = dir.filePath(QStringLiteral("matrix.png"));
         {
-            dialog_support::FileDialogSeen seen;
-            dialog_support::ModalDriver driver(dialog_support::chooseFile(png, &seen));
+            SaveDialogSeen seen;
+            dialog_support::ModalDriver driver(typeAndSave(png, &seen));
             PopupClicker clicker(QStringLiteral("Export to image..."));
             widget.showContextMenu(QPoint(20, 20));
             QVERIFY2(clicker.clicked() && driver.done(), "no menu or no save dialog came");
             QCOMPARE(seen.title, QStringLiteral("Save as..."));
             QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("PNG (*.png)")});
+            QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         }
         QCOMPARE(QImage(png).size(), QSize(250, 250));
 
         const QString csv = dir.filePath(QStringLiteral("matrix.csv"));
         {
-            dialog_support::FileDialogSeen seen;
-            dialog_support::ModalDriver driver(dialog_support::chooseFile(csv, &seen));
+            SaveDialogSeen seen;
+            dialog_support::ModalDriver driver(typeAndSave(csv, &seen));
             PopupClicker clicker(QStringLiteral("Export to CSV..."));
             widget.showContextMenu(QPoint(20, 20));
             QVERIFY2(clicker.clicked() && driver.done(), "no menu or no save dialog came");
             QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("Comma-separated values (*.csv)")});
+            QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         }
         const QString reference = dir.filePath(QStringLiteral("reference.csv"));
         tarvik::to_csv(asymmetric(), QFile::encodeName(reference).toStdString());
