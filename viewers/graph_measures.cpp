@@ -37,6 +37,14 @@ Eigen::ArrayXf nodeValues(const QString& key, const Eigen::MatrixXf& matrix)
     return tarvik::nodal_global_efficiency(matrix);
 }
 
+// An estimated matrix keeps each region's correlation with itself on its diagonal; the library
+// would take those for self-loops (an extra neighbour, extra weight, closed walks).
+Eigen::MatrixXf withoutSelfConnections(Eigen::MatrixXf matrix)
+{
+    matrix.diagonal().setZero();
+    return matrix;
+}
+
 std::vector<float> toList(const Eigen::ArrayXf& values)
 {
     return std::vector<float>(values.data(), values.data() + values.size());
@@ -62,13 +70,13 @@ QVariant compute(const Measure& measure, const std::vector<Eigen::MatrixXf>& mat
     MeasureValueTable table;
     if (measure.perNode) {
         for (const Eigen::MatrixXf& matrix : matrices)
-            table.push_back(toList(nodeValues(measure.key, matrix)));
+            table.push_back(toList(nodeValues(measure.key, withoutSelfConnections(matrix))));
         return QVariant::fromValue(table);
     }
 
     std::vector<float> values;
     for (const Eigen::MatrixXf& matrix : matrices)
-        values.push_back(globalEfficiency(matrix));
+        values.push_back(globalEfficiency(withoutSelfConnections(matrix)));
     if (values.size() == 1)
         return QVariant(values.front());
     table.push_back(values);

@@ -28,9 +28,13 @@ const Measure* find(const QString& key);
 // expensive measures from 51 nodes on.
 bool needsConfirmation(const Measure& measure, Eigen::Index nodes);
 
-// The measure over every matrix, in matrix order. A per-node measure gives a value table with
-// one list of node values per matrix. Global efficiency gives a single float for exactly one
-// matrix and otherwise a value table whose only list holds one value per matrix.
+// The measure over every matrix, in matrix order, each time on a copy of the matrix with its
+// diagonal set to 0: a region's correlation with itself is no connection, so the library sees no
+// self-loops (degree counts neighbours, strength sums the weights to other nodes, clustering
+// stays a proportion; path lengths and the leading eigenvector do not depend on the diagonal).
+// A per-node measure gives a value table with one list of node values per matrix. Global
+// efficiency gives a single float for exactly one matrix and otherwise a value table whose only
+// list holds one value per matrix.
 QVariant compute(const Measure& measure, const std::vector<Eigen::MatrixXf>& matrices);
 
 // The efficiency matrix of a connectivity matrix: 1 / shortest-path length between i and j

@@ -42,6 +42,29 @@ Eigen::ArrayXf libraryValues(const QString& key, const Eigen::MatrixXf& m)
 
 bool sameFloat(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
+Eigen::MatrixXf withoutDiagonal(Eigen::MatrixXf m)
+{
+    m.diagonal().setZero();
+    return m;
+}
+
+// A triangle 0-1-2 with weights 1 (0-1), 0.5 (0-2) and 0.25 (1-2), whose product is a cube, and a
+// pendant node 3 on node 2 with weight 0.6; 1 on the diagonal, as an estimation leaves it.
+Eigen::MatrixXf triangleWithPendant()
+{
+    Eigen::MatrixXf m = Eigen::MatrixXf::Identity(4, 4);
+    m(0, 1) = m(1, 0) = 1.0f;
+    m(0, 2) = m(2, 0) = 0.5f;
+    m(1, 2) = m(2, 1) = 0.25f;
+    m(2, 3) = m(3, 2) = 0.6f;
+    return m;
+}
+
+std::vector<float> perNodeResult(ConnectivityObjectUI* inspector, const QString& key)
+{
+    return storedResult(inspector, key).value<MeasureValueTable>().at(0);
+}
+
 // An inspector on its own object, shown like the real one.
 struct Inspected {
     std::unique_ptr<Subject> subject;
@@ -94,6 +117,7 @@ private slots:
     void resultColumnOutsideAndInsideProtocolMode();
     void unknownKeysGiveTheMeasureCountAndAnEmptyRecord();
     void perNodeMeasuresMatchTheLibraryOnEveryBlock();
+    void measuresLeaveTheDiagonalOut();
     void globalEfficiencyPerBlockIsTheAverageInversePathLength();
     void globalEfficiencyDiffersFromTheMeanWeight();
     void singleMatrixGlobalEfficiencyIsOneValueWithNothingToChart();
@@ -244,7 +268,7 @@ void GraphFeaturesTest::perNodeMeasuresMatchTheLibraryOnEveryBlock()
         const MeasureValueTable table = storedResult(inspected.inspector, key).value<MeasureValueTable>();
         QCOMPARE(table.size(), matrices.size());
         for (std::size_t k = 0; k < matrices.size(); ++k) {
-            const Eigen::ArrayXf expected = libraryValues(key, matrices[k]);
+            const Eigen::ArrayXf expected = libraryValues(key, withoutDiagonal(matrices[k]));
             QCOMPARE(int(table[k].size()), int(expected.size()));
             for (int i = 0; i < expected.size(); ++i)
                 QVERIFY2(sameFloat(table[k][std::size_t(i)], expected(i)),
@@ -256,6 +280,52 @@ void GraphFeaturesTest::perNodeMeasuresMatchTheLibraryOnEveryBlock()
     }
     QCOMPARE(inspectButton(inspected.inspector, "nodal_ge")->property("win_title").toString(),
              QString("Nodal Global Efficiency"));
+}
+
+void GraphFeaturesTest::measuresLeaveTheDiagonalOut()
+{
+    const Eigen::MatrixXf unitDiagonal = triangleWithPendant();
+    Inspected inspected(makeSubject(regionNames(4)), {unitDiagonal});
+    ConnectivityObjectUI* inspector = inspected.inspector;
+    for (const QString& key : kPerNodeKeys + QStringList{"global_efficiency"})
+        click(computeButton(inspector, key));
+
+    // By hand: neighbours, weight sums, and the weighted clustering coefficient
+    // 2 * (1 * 0.5 * 0.25)^(1/3) / (k (k - 1)) of the triangle's nodes; the pendant node has no
+    // pair of neighbours (0 / 0).
+    const std::vector<float> degree = perNodeResult(inspector, "degree");
+    QCOMPARE(degree, (std::vector<float>{2, 2, 3, 1}));
+    const std::vector<float> strength = perNodeResult(inspector, "strength");
+    const float strengths[] = {1.5f, 1.25f, 1.35f, 0.6f};
+    const std::vector<float> clustering = perNodeResult(inspector, "clustering_coeff");
+    const float coefficients[] = {0.5f, 0.5f, 1.0f / 6.0f};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(std::abs(strength[i] - strengths[i]) < 1e-6f, qPrintable(QString::number(i)));
+        if (i < 3)
+            QVERIFY2(std::abs(clustering[i] - coefficients[i]) < 1e-6f, qPrintable(QString::number(clustering[i])));
+    }
+    QVERIFY(std::isnan(clustering[3]));
+
+    // Every value is the library's on the matrix without its diagonal.
+    const Eigen::MatrixXf zeroDiagonal = withoutDiagonal(unitDiagonal);
+    for (const QString& key : kPerNodeKeys) {
+        const Eigen::ArrayXf expected = libraryValues(key, zeroDiagonal);
+        const std::vector<float> values = perNodeResult(inspector, key);
+        QCOMPARE(int(values.size()), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(sameFloat(values[i], expected(i)), qPrintable(QString("%1, node %2").arg(key).arg(i)));
+    }
+
+    // Path lengths and the leading eigenvector do not depend on the diagonal.
+    QCOMPARE(storedResult(inspector, "global_efficiency").toFloat(), graph_measures::globalEfficiency(unitDiagonal));
+    const std::vector<float> nodal = perNodeResult(inspector, "nodal_ge");
+    const std::vector<float> centrality = perNodeResult(inspector, "eigenvector_centrality");
+    const Eigen::ArrayXf nodalWithDiagonal = tarvik::nodal_global_efficiency(unitDiagonal);
+    const Eigen::ArrayXf centralityWithDiagonal = tarvik::eigenvector_centrality(unitDiagonal);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(nodal[i], nodalWithDiagonal(i));
+        QVERIFY2(std::abs(centrality[i] - centralityWithDiagonal(i)) < 1e-5f, qPrintable(QString::number(i)));
+    }
 }
 
 void GraphFeaturesTest::globalEfficiencyPerBlockIsTheAverageInversePathLength()
