@@ -50,7 +50,14 @@ void CheckUpdate::check()
             Qt::UniqueConnection);
     QNetworkRequest request(manifestUrl());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Left to itself, Qt asks for a compressed body and inflates it, so that a small answer
+    // could grow without bound before the limit below sees it. Asking for the body as it is
+    // makes the bytes counted the bytes sent; a server that compresses anyway is not decoded.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager->get(request);
+    // The network works on a thread of its own and keeps receiving while this thread is busy:
+    // the read buffer makes it wait until this thread has taken what is waiting.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     // A server that never answers, or sends without end, would otherwise hold the request (and
     // the memory of its body) for as long as it likes. Aborting finishes the reply with an error.
@@ -62,10 +69,17 @@ void CheckUpdate::check()
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxManifestBytes)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        if (reply->bytesAvailable() > kMaxManifestBytes)
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (!collectBody(reply))
             reply->abort();
     });
+}
+
+bool CheckUpdate::collectBody(QNetworkReply* reply)
+{
+    QByteArray& body = bodies[reply];
+    body += reply->read(kMaxManifestBytes + 1 - body.size());
+    return body.size() <= kMaxManifestBytes;
 }
 
 void CheckUpdate::requestFinished(QNetworkReply* reply)
@@ -74,12 +88,9 @@ void CheckUpdate::requestFinished(QNetworkReply* reply)
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool success = status >= 200 && status <= 299;
-    if (reply->error() != QNetworkReply::NoError || !success) {
-        emit failedToFetchManifest();
-        return;
-    }
-    const QByteArray body = reply->read(kMaxManifestBytes + 1);
-    if (body.size() > kMaxManifestBytes) {
+    const bool bodyWithinLimit = reply->error() == QNetworkReply::NoError && collectBody(reply);
+    const QByteArray body = bodies.take(reply);
+    if (reply->error() != QNetworkReply::NoError || !success || !bodyWithinLimit) {
         emit failedToFetchManifest();
         return;
     }

@@ -2,6 +2,8 @@
 // version it announces.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -32,7 +34,8 @@ public:
     // Sends one request for the manifest; the answer arrives through the event loop. A fetch
     // fails (failedToFetchManifest) on a network error, on any answer but 2xx (redirects are
     // not followed), when it takes longer than timeout(), or when the body would be longer than
-    // kMaxManifestBytes.
+    // kMaxManifestBytes. The body is asked for and read as it is, never inflated; while this
+    // thread is busy, the network holds at most a small buffer of it.
     void check();
 
 signals:
@@ -44,7 +47,15 @@ public slots:
     void requestFinished(QNetworkReply* reply);
 
 private:
+    // How much of a body the network may hold while this thread is busy.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+    // Moves what the reply has received into its body; false once the body is longer than
+    // kMaxManifestBytes.
+    bool collectBody(QNetworkReply* reply);
+
     QNetworkAccessManager* manager;
+    QHash<QNetworkReply*, QByteArray> bodies;  // received so far, per running reply
     QString manifestHost;
     int timeoutMs = kDefaultTimeoutMs;
 };

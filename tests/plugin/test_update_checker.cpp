@@ -2,12 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxyFactory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "update_checker.h"
 
@@ -67,20 +80,132 @@ private:
     bool close;
 };
 
-// Runs the event loop until the checker has answered one way or the other. The guard timer
-// only keeps a broken checker from hanging the test run.
-void waitForAnswer(CheckUpdate& checker, int answers = 1)
+// Sends a body without end from a thread of its own, so that it keeps sending while the
+// checker's thread is busy: headers that announce no length, then blocks of spaces as fast as
+// the loopback takes them, until the client closes the connection or kMaxBytes have gone out.
+class FloodServer {
+public:
+    static constexpr qint64 kMaxBytes = qint64(512) << 20;
+
+    FloodServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    FloodServer(const FloodServer&) = delete;
+    FloodServer& operator=(const FloodServer&) = delete;
+
+    bool listening() const { return m_port != 0; }
+    QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    bool requestReceived() const { return m_requestReceived; }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    // Waits up to 100 ms for fd to become ready; false when it did not.
+    static bool ready(int fd, short events)
+    {
+        pollfd entry{fd, events, 0};
+        return ::poll(&entry, 1, 100) == 1;
+    }
+
+    void serve()
+    {
+        int client = -1;
+        while (!m_stop && client < 0) {
+            if (ready(m_listener, POLLIN))
+                client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        std::string request;
+        char buffer[4096];
+        while (!m_stop && client >= 0 && request.find("\r\n\r\n") == std::string::npos) {
+            if (!ready(client, POLLIN))
+                continue;
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, std::size_t(got));
+        }
+        m_requestReceived = request.find("\r\n\r\n") != std::string::npos;
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{";
+        const std::string spaces(64 * 1024, ' ');
+        std::size_t headSent = 0;
+        while (!m_stop && m_requestReceived && m_sent < kMaxBytes) {
+            if (!ready(client, POLLOUT))
+                continue;
+            const bool inHead = headSent < head.size();
+            const ssize_t sent = inHead ? ::send(client, head.data() + headSent, head.size() - headSent, MSG_NOSIGNAL)
+                                        : ::send(client, spaces.data(), spaces.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                break;
+            if (inHead)
+                headSent += std::size_t(sent);
+            m_sent += sent;
+        }
+        if (client >= 0)
+            ::close(client);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_requestReceived{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+qint64 memoryStatus(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stoll(line.substr(field.size() + 1)) * 1024;
+    }
+    return -1;
+}
+
+// Starts a new peak of the resident set: the next VmHWM counts from the present size.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A loopback server answers in milliseconds, even in a sanitizer build; a guard this long only
+// keeps a broken checker from hanging the test run.
+constexpr int kAnswerGuardMs = 10000;
+
+// Runs the event loop until the checker has answered one way or the other, at most guardMs.
+void waitForAnswer(CheckUpdate& checker, int guardMs = kAnswerGuardMs)
 {
     QEventLoop loop;
-    int seen = 0;
-    auto count = [&] {
-        if (++seen == answers)
-            loop.quit();
+    bool answered = false;
+    auto quit = [&] {
+        answered = true;
+        loop.quit();
     };
-    QObject::connect(&checker, &CheckUpdate::manifestVersion, &loop, count);
-    QObject::connect(&checker, &CheckUpdate::failedToFetchManifest, &loop, count);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QObject::connect(&checker, &CheckUpdate::manifestVersion, &loop, quit);
+    QObject::connect(&checker, &CheckUpdate::failedToFetchManifest, &loop, quit);
+    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
     loop.exec();
+    if (!answered)
+        ADD_FAILURE() << "no answer within " << guardMs << " ms";
 }
 
 TEST(CheckUpdate, FetchesTheManifestFromTheSupportSiteOverHttps)
@@ -143,7 +268,7 @@ TEST(CheckUpdate, ReportsTheAnnouncedVersion)
 constexpr int kLongerThanTheWait = 600000;
 
 // One check against host must report a failed fetch and no version.
-void expectFetchFails(const QString& host, int timeoutMs = kLongerThanTheWait)
+void expectFetchFails(const QString& host, int timeoutMs = kLongerThanTheWait, int guardMs = kAnswerGuardMs)
 {
     CheckUpdate checker(nullptr);
     checker.setManifestHost(host);
@@ -152,7 +277,7 @@ void expectFetchFails(const QString& host, int timeoutMs = kLongerThanTheWait)
     QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
 
     checker.check();
-    waitForAnswer(checker);
+    waitForAnswer(checker, guardMs);
 
     EXPECT_EQ(failures.count(), 1);
     EXPECT_EQ(versions.count(), 0);
@@ -206,6 +331,57 @@ TEST(CheckUpdate, BodiesBeyondTheLimitFailTheFetch)
     }
 }
 
+// While the checker's thread is busy elsewhere, the network keeps delivering: what the checker
+// holds of an endless body must stay near the limit, not grow with what the server sends.
+TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
+{
+    FloodServer server;
+    ASSERT_TRUE(server.listening());
+    CheckUpdate checker(nullptr);
+    checker.setManifestHost(server.host());
+    checker.setTimeout(kLongerThanTheWait);
+    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
+    QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
+
+    QCoreApplication::processEvents();
+    resetPeakMemory();
+    const qint64 before = memoryStatus("VmRSS");
+    checker.check();
+    QElapsedTimer sending;
+    sending.start();
+    while (!server.requestReceived() && sending.elapsed() < kAnswerGuardMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(server.requestReceived());
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the event loop stalls
+    waitForAnswer(checker);
+    const qint64 peak = memoryStatus("VmHWM");
+
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(versions.count(), 0);
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 16 * CheckUpdate::kMaxManifestBytes)
+        << "the server sent " << server.bytesSent() << " bytes";
+}
+
+// The body counts as sent: a compressed one is not inflated, since a small one may inflate to
+// any size. A server that compresses the manifest all the same announces no version.
+TEST(CheckUpdate, ACompressedBodyIsNotInflated)
+{
+    const QByteArray zlibStream = qCompress(R"({"version":"9.9.9"})").mid(4);  // without Qt's length prefix
+    for (const QByteArray encoding : {"deflate", "gzip"}) {
+        SCOPED_TRACE(encoding.constData());
+        ManifestServer server(200, zlibStream, "Content-Encoding: " + encoding + "\r\n");
+        ASSERT_TRUE(server.listening());
+        CheckUpdate checker(nullptr);
+        checker.setManifestHost(server.host());
+        QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
+        checker.check();
+        waitForAnswer(checker);
+        ASSERT_EQ(versions.count(), 1);
+        EXPECT_TRUE(versions.at(0).at(0).value<QVersionNumber>().isNull());
+    }
+}
+
 TEST(CheckUpdate, ABodyAtTheLimitIsRead)
 {
     QByteArray body = R"({"version":"1.3.2"})";
@@ -228,7 +404,7 @@ TEST(CheckUpdate, AServerThatNeverAnswersFailsTheFetchAfterTheTimeout)
     for (const QByteArray& response : {QByteArray(), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{")}) {
         ManifestServer server(response, false);
         ASSERT_TRUE(server.listening());
-        expectFetchFails(server.host(), 200);
+        expectFetchFails(server.host(), 200, 3000);  // a timeout that does not work shows in 3 s
         EXPECT_EQ(server.requestLines.size(), 1);
     }
 }
