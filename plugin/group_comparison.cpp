@@ -30,6 +30,15 @@ SizeCheck checkSizes(const std::vector<Eigen::MatrixXf>& firstMatrices)
     return check;
 }
 
+// A spanning tree holds each edge in one of its two cells, while the spectral distance reads
+// only the lower triangle: every edge goes into both cells, with the weight of the cell that
+// holds it (the larger in magnitude, which also keeps negative weights).
+Eigen::MatrixXf withEdgesInBothCells(const Eigen::MatrixXf& tree)
+{
+    const Eigen::MatrixXf mirrored = tree.transpose();
+    return (tree.array().abs() >= mirrored.array().abs()).select(tree, mirrored);
+}
+
 // Upper triangle and diagonal of the pairwise spectral distances; the lower triangle stays 0.
 Eigen::MatrixXf distances(const std::vector<Eigen::MatrixXf>& matrices, int fill)
 {
@@ -79,7 +88,7 @@ QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool
                 lines << QStringLiteral("Subject is missing MST configuraiton. Aborting comparison.");
                 return lines;
             }
-            compared.push_back(object->mst().front());
+            compared.push_back(withEdgesInBothCells(object->mst().front()));
         }
     } else {
         lines << QStringLiteral("Will full the full-weighted connectivity matrices.");

@@ -23,6 +23,8 @@ QString comparisonRefusal(const std::vector<ConnectivityObject*>& objects, bool 
 // append to the results pane in order: a size-mismatch note when the first matrices differ in
 // size (they are then compared with zero-filled spectra), which matrices are used, and either
 // the distance matrix text or, in the filtered mode, the abort line for a result without trees.
+// In the filtered mode each first spanning tree is compared with every edge in both of its
+// cells; the results' own trees are not changed.
 QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool filtered);
 
 // Every entry of `distances`, row by row, as QString::number(value, 'g', 6) followed by a tab,

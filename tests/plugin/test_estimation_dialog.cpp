@@ -690,8 +690,10 @@ void EstimationDialogTest::groupComparisonOfDifferentResults()
     QCOMPARE(added[3], QStringLiteral("0\t0\t"));
     QCOMPARE(added[4], QString());
 
-    // Read back the trees from the dumps: equal up to the six digits of the files.
-    const float expected = tarvik::distances::spectral_euclidean(m_treeA, m_treeB, int(m_treeB.rows()));
+    // Read back the trees from the dumps: equal up to the six digits of the files. Each edge
+    // is stored in one cell and compared in both.
+    Eigen::MatrixXf treeA = m_treeA + m_treeA.transpose(), treeB = m_treeB + m_treeB.transpose();
+    const float expected = tarvik::distances::spectral_euclidean(treeA, treeB, int(treeB.rows()));
     const float distance = first[1].toFloat();
     QVERIFY(expected > 0.0f);
     QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
@@ -782,7 +784,7 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         QCOMPARE(added.mid(0, 3),
                  (QStringList{QStringLiteral("Group matrix sizes do not match. They will be padded with zeros."),
                               filtered ? kFiltered : kFull, kComputing}));
-        Eigen::MatrixXf none, first = filtered ? m_treeA : m_firstA;
+        Eigen::MatrixXf none, first = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
         const float expected = tarvik::distances::spectral_euclidean(none, first, int(first.rows()));
         const float distance = added[3].split(QLatin1Char('\t')).value(1).toFloat();
         QVERIFY(expected > 0.0f);

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <tarvik/tarvik.h>
+
+#include <Eigen/Eigenvalues>
 
 #include "connectivity_object.h"
 #include "group_comparison.h"
@@ -125,21 +128,90 @@ TEST_F(GroupComparison, OnlyTheUpperTriangleIsComputed)
     EXPECT_EQ(rows[0].split(QLatin1Char('\t'))[2], QString::number(double(d02), 'g', 6));
 }
 
-TEST_F(GroupComparison, FilteredComparesTheFirstSpanningTrees)
+// The tree of a result as an undirected graph: each edge marked in the binary tree in both cells.
+Eigen::MatrixXd undirectedTree(ConnectivityObject* object)
 {
-    ConnectivityObject* a = result({weights(4, 0.2f)}, true);
-    ConnectivityObject* b = result({weights(4, 0.7f)}, true);
+    const Eigen::MatrixXf weights = object->mst().front();
+    const Eigen::MatrixXi marked = object->mstBinary().front();
+    Eigen::MatrixXd tree = Eigen::MatrixXd::Zero(weights.rows(), weights.cols());
+    for (Eigen::Index u = 0; u < marked.rows(); ++u)
+        for (Eigen::Index v = 0; v < marked.cols(); ++v)
+            if (marked(u, v) != 0)
+                tree(u, v) = tree(v, u) = weights(u, v);
+    return tree;
+}
+
+// Euclidean distance of the spectra of two equal-size symmetric matrices, in double.
+double spectralDistance(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b)
+{
+    return (Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(a).eigenvalues() -
+            Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(b).eigenvalues()).norm();
+}
+
+// Distinct random weights in (0.05, 1], symmetric, zero diagonal: no ties for the tree.
+Eigen::MatrixXf distinctWeights(int n, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> weight(0.05f, 1.0f);
+    Eigen::MatrixXf m = Eigen::MatrixXf::Zero(n, n);
+    for (int r = 0; r < n; ++r)
+        for (int c = r + 1; c < n; ++c)
+            m(r, c) = m(c, r) = weight(generator);
+    return m;
+}
+
+// The distance in row 0, column 1 of the matrix text.
+double firstDistance(const QString& matrixText)
+{
+    return matrixText.split(QLatin1Char('\n')).value(0).split(QLatin1Char('\t')).value(1).toDouble();
+}
+
+TEST_F(GroupComparison, FilteredComparesTheFirstSpanningTreesWithEveryEdgeInBothCells)
+{
+    ConnectivityObject* a = result({distinctWeights(6, 2u), weights(6, 0.1f)}, true);
+    ConnectivityObject* b = result({distinctWeights(6, 3u)}, true);
     const QStringList lines = group::compareResults({a, b}, true);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], kFiltered);
     EXPECT_EQ(lines[1], kComputing);
 
-    Eigen::MatrixXf ta = a->mst().front(), tb = b->mst().front();
-    const float expected = tarvik::distances::spectral_euclidean(ta, tb, 4);
-    Eigen::MatrixXf fa = weights(4, 0.2f), fb = weights(4, 0.7f);
-    ASSERT_NE(QString::number(double(expected), 'g', 6),
-              QString::number(double(tarvik::distances::spectral_euclidean(fa, fb, 4)), 'g', 6));
-    EXPECT_EQ(lines[2], QStringLiteral("0\t%1\t\n0\t0\t\n").arg(QString::number(double(expected), 'g', 6)));
+    const double expected = spectralDistance(undirectedTree(a), undirectedTree(b));
+    EXPECT_GT(expected, 0.1);
+    EXPECT_NEAR(firstDistance(lines[2]), expected, 1e-5 * expected) << lines[2].toStdString();
+}
+
+// Relabelling the regions gives the same tree with other labels, whichever cell of a pair
+// each edge happens to be stored in: the trees are at distance 0.
+TEST_F(GroupComparison, TreesOfRelabelledRegionsAreAtDistanceZero)
+{
+    const int n = 8;
+    const Eigen::MatrixXf m = distinctWeights(n, 11u);
+    Eigen::PermutationMatrix<Eigen::Dynamic> relabel(n);
+    relabel.indices() = Eigen::VectorXi::LinSpaced(n, n - 1, 0);
+    const Eigen::MatrixXf relabelled = relabel * m * relabel.transpose();
+
+    ConnectivityObject* a = result({m}, true);
+    ConnectivityObject* b = result({relabelled}, true);
+    // The stored trees are one-sided: edges above and below the diagonal.
+    for (ConnectivityObject* object : {a, b}) {
+        const Eigen::MatrixXi marked = object->mstBinary().front();
+        EXPECT_EQ(marked.sum(), n - 1);
+        EXPECT_EQ(marked.cwiseProduct(marked.transpose()).sum(), 0);
+    }
+    const Eigen::MatrixXi upperA = a->mstBinary().front().triangularView<Eigen::StrictlyUpper>();
+    const Eigen::MatrixXi upperB = b->mstBinary().front().triangularView<Eigen::StrictlyUpper>();
+    ASSERT_TRUE(upperA.sum() > 0 || upperB.sum() > 0);
+    ASSERT_TRUE(upperA.sum() < n - 1 || upperB.sum() < n - 1);
+
+    const QStringList lines = group::compareResults({a, b, a}, true);
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList rows = lines[2].split(QLatin1Char('\n'));
+    for (int r = 0; r < 3; ++r)
+        for (const QString& value : rows[r].split(QLatin1Char('\t'), Qt::SkipEmptyParts))
+            EXPECT_NEAR(value.toDouble(), 0.0, 1e-5) << lines[2].toStdString();
+
+    // The results keep their one-sided trees.
+    EXPECT_EQ(a->mstBinary().front().cwiseProduct(a->mstBinary().front().transpose()).sum(), 0);
 }
 
 TEST_F(GroupComparison, FilteredAbortsAtAResultWithoutSpanningTrees)
