@@ -2,6 +2,9 @@
 
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include <cmath>
 
 QtCharts::QChartView* titledChartView(QtCharts::QChart* chart, const QString& title)
 {
@@ -15,4 +18,12 @@ QtCharts::QChartView* titledChartView(QtCharts::QChart* chart, const QString& ti
     view->setRenderHint(QPainter::Antialiasing);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     return view;
+}
+
+void appendFinitePoints(QtCharts::QLineSeries* series, const std::vector<float>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isfinite(values[i]))
+            series->append(double(i), double(values[i]));
+    }
 }

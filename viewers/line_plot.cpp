@@ -18,6 +18,7 @@
 #include "ui_lineplot.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace QtCharts;
 
@@ -39,6 +40,17 @@ void setSeriesPens(QLineSeries* series, const QColor& color)
 }
 
 QPen storedPen(const QLineSeries* series, const char* name) { return series->property(name).value<QPen>(); }
+
+// One value of the CSV line: six significant digits (a text stream's default notation), and a
+// non-finite value spelt out, so that every value keeps its place.
+QString csvValue(float value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::number(double(value), 'g', 6);
+}
 
 }  // namespace
 
@@ -65,14 +77,14 @@ void LinePlot::prepare()
 void LinePlot::addData(std::vector<float>& values, QString name, Subject::Protocol::Condition::Type type)
 {
     auto* series = new QLineSeries();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        series->append(double(i), double(values[i]));
+    appendFinitePoints(series, values);
     if (name.isEmpty())
         name = QStringLiteral("Series %1").arg(lineSeries.size() + 1);
     series->setName(name);
     series->setPointsVisible(true);
     chart->addSeries(series);
     lineSeries.append(series);
+    lineValues.append(values);
     const int row = lineSeries.size() - 1;
 
     const QColor color = series->color();
@@ -113,7 +125,7 @@ void LinePlot::plotAll(QStringList labels, bool useConditions)
 {
     chart->createDefaultAxes();
     chart->legend()->hide();
-    const int points = lineSeries.isEmpty() ? 0 : lineSeries.constFirst()->count();
+    const int points = lineValues.isEmpty() ? 0 : int(lineValues.constFirst().size());
 
     if (labels.isEmpty()) {
         const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
@@ -253,13 +265,11 @@ void LinePlot::saveCSV()
         return;
     }
     // Only the first line is exported; a window without lines writes an empty file.
+    QStringList fields;
+    for (float value : lineValues.isEmpty() ? std::vector<float>() : lineValues.constFirst())
+        fields << csvValue(value);
     QTextStream out(&file);
-    const QVector<QPointF> points = lineSeries.isEmpty() ? QVector<QPointF>() : lineSeries.constFirst()->pointsVector();
-    for (int i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            out << ',';
-        out << points.at(i).y();
-    }
+    out << fields.join(QLatin1Char(','));
     out.flush();
     if (out.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
         reportUnwrittenFile(this, fileName);

@@ -3,7 +3,8 @@
 // line (colour box, name, visibility check box); hovering a row's box or name highlights its
 // line, the check box shows or hides it, and the condition box with Show and Hide shows or
 // hides every line of one block name at once. The chart's context menu exports it as a PNG
-// image or the first line's values as one line of comma-separated text.
+// image or the first line's values as one line of comma-separated text. A NaN or infinite value
+// has no point on its line (the line passes over it) but keeps its place in the export.
 //
 // Calling order: construct, set the window title (it heads the value axis), prepare, addData
 // once per line, plotAll, show.
@@ -36,7 +37,8 @@ public:
     // Creates the chart, titled with the construction title, and its view.
     void prepare();
     // One line of the values (x = node index) and its legend row; an empty name becomes
-    // "Series <n>". A trigger's line starts hidden and its row is inert.
+    // "Series <n>". A trigger's line starts hidden and its row is inert. Non-finite values get
+    // no point.
     void addData(std::vector<float>& values, QString name, Subject::Protocol::Condition::Type type);
     // The axes: a "Voxels" value axis without labels, otherwise a "VOIs" category axis with one
     // category per node (repeated or missing names made unique). With useConditions the
@@ -56,6 +58,8 @@ public slots:
     void conditionsHide();
     void showContextMenu(const QPoint& pos);
     void saveImage();
+    // Writes every value of the first line, in order, separated by commas: finite values with
+    // six significant digits, the others as "nan", "inf" or "-inf".
     void saveCSV();
 
 private:
@@ -66,5 +70,8 @@ private:
     QtCharts::QChart* chart = nullptr;
     QtCharts::QChartView* chartView = nullptr;
     QList<QtCharts::QLineSeries*> lineSeries;
+    // The values each line was made from, in addData order. A series keeps only its finite
+    // points, so everything that needs every value (the axis, the CSV export) reads these.
+    QList<std::vector<float>> lineValues;
     QString title;
 };

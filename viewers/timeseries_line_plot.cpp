@@ -36,11 +36,11 @@ void TimeseriesLinePlot::prepare()
 void TimeseriesLinePlot::addData(std::vector<float>& values, QString name)
 {
     series = new QLineSeries();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        series->append(double(i), double(values[i]));
+    appendFinitePoints(series, values);
     series->setName(name);
     series->setPointsVisible(true);
     chart->addSeries(series);
+    valueCount = int(values.size());
 }
 
 void TimeseriesLinePlot::plotAll(QStringList labels)
@@ -51,7 +51,7 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
 
     // A category axis keeps each distinct label once: in a block design the block names repeat,
     // and every block after the first of its name would lose its point.
-    const QStringList categories = uniqueCategories(labels, series ? series->count() : 0);
+    const QStringList categories = uniqueCategories(labels, valueCount);
     auto* axis = new QBarCategoryAxis();
     axis->append(categories);
     axis->setTitleText(QStringLiteral("Conditions"));

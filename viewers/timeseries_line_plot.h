@@ -29,7 +29,7 @@ public:
 
     // Creates the chart, titled with the construction title, and its view.
     void prepare();
-    // One marked line of the values, point i at x = i.
+    // One marked line of the values, point i at x = i; a non-finite value gets no point.
     void addData(std::vector<float>& values, QString name);
     // A "Conditions" category axis with one category per point: block names that repeat (or
     // are missing) are made unique, so every point keeps a visible place of its own.
@@ -44,5 +44,7 @@ private:
     QtCharts::QChart* chart = nullptr;
     QtCharts::QChartView* chartView = nullptr;
     QtCharts::QLineSeries* series = nullptr;
+    // How many values the line was made from; the series keeps only the finite ones.
+    int valueCount = 0;
     QString title;
 };

@@ -15,6 +15,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include "dialog_support.h"
@@ -26,6 +27,8 @@
 using namespace QtCharts;
 using namespace matrix_browser_test;
 using Type = Subject::Protocol::Condition::Type;
+
+Q_DECLARE_METATYPE(std::vector<float>)
 
 namespace {
 
@@ -321,6 +324,64 @@ private slots:
             QVERIFY(driver.done());
         }
         QVERIFY(!QFile::exists(cancelled));
+    }
+
+    // A value without a point (NaN, infinite) keeps its place: the CSV line has one field per
+    // value, and the points that are drawn stand at their own nodes.
+    void nonFiniteValuesKeepTheirPlace_data()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        QTest::addColumn<std::vector<float>>("values");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("NaN first") << std::vector<float>{nan, 0.5f, 0.25f, 1.0f} << QByteArray("nan,0.5,0.25,1");
+        QTest::newRow("NaN in the middle") << std::vector<float>{0.5f, nan, 0.25f, 1.0f} << QByteArray("0.5,nan,0.25,1");
+        QTest::newRow("NaN last") << std::vector<float>{0.5f, 0.25f, 1.0f, nan} << QByteArray("0.5,0.25,1,nan");
+        QTest::newRow("all NaN") << std::vector<float>{nan, nan, nan, nan} << QByteArray("nan,nan,nan,nan");
+        QTest::newRow("infinities") << std::vector<float>{inf, -0.5f, -inf, 2.0f} << QByteArray("inf,-0.5,-inf,2");
+    }
+
+    void nonFiniteValuesKeepTheirPlace()
+    {
+        QFETCH(std::vector<float>, values);
+        QFETCH(QByteArray, csv);
+        QTemporaryDir dir;
+        const QStringList regions{"V1", "M1", "PCC", "Ang"};
+        auto plot = makePlot({{QStringLiteral("Rest"), values}, {QStringLiteral("Task"), ramp(4)}}, regions, true);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+
+        const QString file = dir.filePath(QStringLiteral("values.csv"));
+        {
+            ModalWatchdog watchdog;
+            dialog_support::ModalDriver driver(typeAndSave(file));
+            PopupClicker clicker(QStringLiteral("Export to CSV..."));
+            emit plot->lineChartView()->customContextMenuRequested(QPoint(40, 40));
+            QVERIFY2(clicker.clicked() && driver.done() && !watchdog.fired(), "no menu or no save dialog came");
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), csv);
+
+        auto* axis = qobject_cast<QBarCategoryAxis*>(plot->lineChart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->categories(), regions);
+        QLineSeries* line = plot->series().front();
+        for (const QPointF& point : line->pointsVector()) {
+            const auto node = std::size_t(point.x());
+            QCOMPARE(point.x(), double(node));
+            QCOMPARE(float(point.y()), values.at(node));
+            QVERIFY(drawnInPlotArea(plot->lineChart(), line, point));
+        }
+    }
+
+    // Without region names the value axis has one tick per value, drawn or not.
+    void theVoxelAxisCountsEveryValue()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        auto plot = makePlot({{QStringLiteral("A"), {nan, 0.5f, nan, 0.25f, nan}}}, {}, false);
+        auto* axis = qobject_cast<QValueAxis*>(plot->lineChart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->tickCount(), 5);
     }
 
     void aFileThatCannotBeWrittenIsReported_data()

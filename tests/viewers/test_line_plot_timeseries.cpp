@@ -8,6 +8,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 #include "matrix_browser_test_support.h"
@@ -81,6 +82,21 @@ private slots:
         QCOMPARE(series->count(), values);
         for (const QPointF& point : series->pointsVector())
             QVERIFY2(drawnInPlotArea(plot->lineChart(), series, point), qPrintable(QString::number(point.x())));
+    }
+
+    // A NaN or infinite value has no point, but keeps its category and its place: the points
+    // that are drawn stand at their own blocks.
+    void nonFiniteValuesKeepTheirCategory()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const std::vector<float> values{nan, 0.4f, std::numeric_limits<float>::infinity(), 0.5f, nan};
+        auto plot = makePlot(values, {"Rest", "Task"});
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QCOMPARE(categoryAxis(plot.get())->categories(), (QStringList{"Rest", "Task", "(3)", "(4)", "(5)"}));
+        QLineSeries* series = plot->lineSeries();
+        QCOMPARE(series->pointsVector(), (QVector<QPointF>{{1.0, double(0.4f)}, {3.0, double(0.5f)}}));
+        for (const QPointF& point : series->pointsVector())
+            QVERIFY(drawnInPlotArea(plot->lineChart(), series, point));
     }
 
     void titlesAndLegend()
