@@ -39,7 +39,8 @@ Eigen::MatrixXf withEdgesInBothCells(const Eigen::MatrixXf& tree)
     return (tree.array().abs() >= mirrored.array().abs()).select(tree, mirrored);
 }
 
-// Upper triangle and diagonal of the pairwise spectral distances; the lower triangle stays 0.
+// The pairwise spectral distances, a symmetric matrix: each pair is computed once, above the
+// diagonal, and mirrored below it.
 Eigen::MatrixXf distances(const std::vector<Eigen::MatrixXf>& matrices, int fill)
 {
     const Eigen::Index n = static_cast<Eigen::Index>(matrices.size());
@@ -48,7 +49,7 @@ Eigen::MatrixXf distances(const std::vector<Eigen::MatrixXf>& matrices, int fill
         for (Eigen::Index j = i; j < n; ++j) {
             Eigen::MatrixXf a = matrices[static_cast<std::size_t>(i)];
             Eigen::MatrixXf b = matrices[static_cast<std::size_t>(j)];
-            d(i, j) = tarvik::distances::spectral_euclidean(a, b, fill);
+            d(i, j) = d(j, i) = tarvik::distances::spectral_euclidean(a, b, fill);
         }
     }
     return d;

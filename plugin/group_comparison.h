@@ -22,7 +22,8 @@ QString comparisonRefusal(const std::vector<ConnectivityObject*>& objects, bool 
 // The comparison of two or more results that comparisonRefusal accepts, as the paragraphs to
 // append to the results pane in order: a size-mismatch note when the first matrices differ in
 // size (they are then compared with zero-filled spectra), which matrices are used, and either
-// the distance matrix text or, in the filtered mode, the abort line for a result without trees.
+// the distance matrix text (symmetric: entries (i, j) and (j, i) both hold the distance between
+// results i and j) or, in the filtered mode, the abort line for a result without trees.
 // In the filtered mode each first spanning tree is compared with every edge in both of its
 // cells; the results' own trees are not changed.
 QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool filtered);

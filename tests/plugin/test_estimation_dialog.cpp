@@ -687,7 +687,7 @@ void EstimationDialogTest::groupComparisonOfDifferentResults()
     QCOMPARE(first.size(), 3);
     QCOMPARE(first[0], QStringLiteral("0"));
     QCOMPARE(first[2], QString());
-    QCOMPARE(added[3], QStringLiteral("0\t0\t"));
+    QCOMPARE(added[3], first[1] + QStringLiteral("\t0\t"));  // the same distance mirrored
     QCOMPARE(added[4], QString());
 
     // Read back the trees from the dumps: equal up to the six digits of the files. Each edge
@@ -790,7 +790,7 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         QVERIFY(expected > 0.0f);
         QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
                  qPrintable(QStringLiteral("%1 vs %2").arg(added[3]).arg(expected)));
-        QCOMPARE(added[4], QStringLiteral("0\t0\t"));
+        QCOMPARE(added[4], added[3].split(QLatin1Char('\t')).value(1) + QStringLiteral("\t0\t"));
     }
     QVERIFY(!noBox.fired());
 }

@@ -80,7 +80,7 @@ TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
     // Spectra [2, 1] and [3, 0]: sqrt(1 + 1).
     const QStringList lines =
         group::compareResults({result({diagonal({1, 2})}), result({diagonal({3})})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t1.41421\t\n0\t0\t\n")}));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t1.41421\t\n1.41421\t0\t\n")}));
 }
 
 TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)
@@ -90,7 +90,7 @@ TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)
         group::compareResults({result({diagonal({1, 2})}), result({Eigen::MatrixXf()})}, false);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], kPadded);
-    EXPECT_EQ(lines[3], QStringLiteral("0\tnan\t\n0\t0\t\n"));
+    EXPECT_EQ(lines[3], QStringLiteral("0\tnan\t\nnan\t0\t\n"));
 }
 
 // Results estimated on zero regions hold 0 x 0 matrices and 0 x 0 spanning trees: they compare
@@ -108,24 +108,7 @@ TEST_F(GroupComparison, ZeroRegionResultsCompare)
     }
     const QStringList lines =
         group::compareResults({result({Eigen::MatrixXf()}), result({diagonal({3, 4})})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t5\t\n0\t0\t\n")}));
-}
-
-TEST_F(GroupComparison, OnlyTheUpperTriangleIsComputed)
-{
-    std::vector<ConnectivityObject*> objects{result({weights(3, 0.2f)}), result({weights(3, 0.5f)}),
-                                             result({weights(3, 1.1f)})};
-    const QStringList lines = group::compareResults(objects, false);
-    ASSERT_EQ(lines.size(), 3);
-    const QStringList rows = lines[2].split(QLatin1Char('\n'));
-    ASSERT_EQ(rows.size(), 4);  // three rows and the empty text after the last line feed
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("0\t0\t")));
-    EXPECT_EQ(rows[2], QStringLiteral("0\t0\t0\t"));
-
-    Eigen::MatrixXf a = weights(3, 0.2f), c = weights(3, 1.1f);
-    const float d02 = tarvik::distances::spectral_euclidean(a, c, 3);
-    EXPECT_GT(d02, 0.0f);
-    EXPECT_EQ(rows[0].split(QLatin1Char('\t'))[2], QString::number(double(d02), 'g', 6));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t5\t\n5\t0\t\n")}));
 }
 
 // The tree of a result as an undirected graph: each edge marked in the binary tree in both cells.
@@ -164,6 +147,31 @@ Eigen::MatrixXf distinctWeights(int n, unsigned seed)
 double firstDistance(const QString& matrixText)
 {
     return matrixText.split(QLatin1Char('\n')).value(0).split(QLatin1Char('\t')).value(1).toDouble();
+}
+
+// Every pair appears on both sides of the diagonal, as a distance matrix must.
+TEST_F(GroupComparison, TheDistanceMatrixIsFilledOnBothSides)
+{
+    const std::vector<Eigen::MatrixXf> matrices{weights(3, 0.2f), weights(3, 0.5f), weights(3, 1.1f)};
+    std::vector<ConnectivityObject*> objects;
+    for (const Eigen::MatrixXf& m : matrices)
+        objects.push_back(result({m}));
+    const QStringList lines = group::compareResults(objects, false);
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList rows = lines[2].split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 4);  // three rows and the empty text after the last line feed
+
+    for (int r = 0; r < 3; ++r) {
+        const QStringList values = rows[r].split(QLatin1Char('\t'));
+        ASSERT_EQ(values.size(), 4) << rows[r].toStdString();  // the last value ends with a tab too
+        for (int c = 0; c < 3; ++c) {
+            const double expected = spectralDistance(matrices[std::size_t(r)].cast<double>(),
+                                                     matrices[std::size_t(c)].cast<double>());
+            EXPECT_NEAR(values[c].toDouble(), expected, 1e-5 + 1e-5 * expected) << "(" << r << ", " << c << ")";
+            if (r != c)
+                EXPECT_GT(expected, 0.01);
+        }
+    }
 }
 
 TEST_F(GroupComparison, FilteredComparesTheFirstSpanningTreesWithEveryEdgeInBothCells)
