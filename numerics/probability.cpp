@@ -2,7 +2,11 @@
 
 #include "numerics/probability_internal.h"
 
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/special_functions/erf.hpp>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -160,8 +164,11 @@ float p_to_F(float p, std::uint64_t d1, std::uint64_t d2)
 
 float p_to_z(float p)
 {
-    const float q = p == 1.0f ? 1.1920929e-07f : 1.0f - p;
-    const float q_squared = q * q;
-    return q * static_cast<float>(std::sqrt(-2.0 * static_cast<double>(std::log(q_squared)) /
-                                            static_cast<double>(q_squared)));
+    if (p == 0.0f)
+        return std::numeric_limits<float>::infinity();
+    if (!(p > 0.0f && p <= 1.0f))
+        return std::numeric_limits<float>::quiet_NaN();
+    // P(|Z| > z) = erfc(z / sqrt(2)) for a standard normal Z.
+    return static_cast<float>(boost::math::constants::root_two<double>() *
+                              boost::math::erfc_inv(static_cast<double>(p)));
 }

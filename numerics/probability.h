@@ -1,5 +1,5 @@
 // Conversions between t, F and correlation statistics and their probabilities, their inverses by
-// search, a z value from a probability, and the special functions behind them.
+// search, the z value of a two-tailed probability, and the special functions behind them.
 //
 // Degrees of freedom and sample counts are unsigned 64-bit and enter the formulas as float; a
 // count below 2 makes n - 2 wrap to a huge value, which is used as it stands. Arithmetic is single
@@ -50,6 +50,9 @@ NUMERICS_API float p_to_t(float p, std::uint64_t df);
 NUMERICS_API float p_to_r(float p, std::uint64_t n);
 NUMERICS_API float p_to_F(float p, std::uint64_t d1, std::uint64_t d2);
 
-// z value from a probability p: with q = 1 - p (q = 2^-23 when p = 1, to keep clear of log 0),
-// returns q·sqrt(-2·ln(q²) / q²), that is sign(q)·2·sqrt(-ln q). p = 0 gives 0. Cost: O(1).
+// z value whose two-tailed probability is p, the same convention as t_to_p and p_to_t (z is the
+// limit of t for infinitely many degrees of freedom): P(|Z| > z) = p for a standard normal Z, so
+// 0.05 gives 1.959964 and 0.001 gives 3.290527. Computed in double as sqrt(2)·erfc⁻¹(p) and
+// rounded to float. p = 1 gives 0 and p = 0 gives +infinity; p outside [0, 1] or NaN gives NaN.
+// Cost: O(1).
 NUMERICS_API float p_to_z(float p);

@@ -152,23 +152,50 @@ TEST(LogGamma, MatchesLgamma)
         EXPECT_NEAR(gammln(c[0]), c[1], 1e-9 * std::fmax(1.0, std::fabs(c[1]))) << "x " << c[0];
 }
 
-TEST(ZFromProbability, IsTwiceTheRootOfMinusLogQ)
+// Two-tailed standard normal quantiles, -NormalDist().inv_cdf(p / 2) from Python's statistics
+// module.
+TEST(ZFromProbability, IsTheTwoTailedNormalQuantile)
 {
-    const float probabilities[] = {0.0f, 0.05f, 0.3f, 0.5f, 0.9f, 0.999f};
-    for (float p : probabilities) {
-        const double q = 1.0 - p;
-        EXPECT_NEAR(p_to_z(p), 2.0 * std::sqrt(-std::log(q)), 1e-5 * (1.0 + 2.0 * std::sqrt(-std::log(q))))
-            << "p " << p;
-    }
-    EXPECT_EQ(p_to_z(0.0f), 0.0f);
+    const double cases[][2] = {
+        {1.0, 0.0},
+        {0.9, 0.125661346855074},
+        {0.5, 0.6744897501960817},
+        {0.2, 1.2815515655446008},
+        {0.1, 1.6448536269514726},
+        {0.05, 1.9599639845400538},
+        {0.01, 2.5758293035489},
+        {0.001, 3.2905267314918945},
+        {1e-4, 3.890591886413094},
+        {1e-6, 4.89163847569859},
+        {1e-10, 6.466951087240515},
+        {1e-20, 9.336044849234058},
+        {1e-38, 13.01541312674178},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(p_to_z(static_cast<float>(c[0])), c[1], 1e-6 * (1.0 + c[1])) << "p " << c[0];
 }
 
-TEST(ZFromProbability, ProbabilityOneUsesFloatEpsilon)
+// Independently of the quantile: the two-tailed normal probability of the returned z, by erfc,
+// gives p back, and a smaller p always gives a larger z.
+TEST(ZFromProbability, GivesBackItsProbabilityAndGrowsWithTheEvidence)
 {
-    const double q = std::ldexp(1.0, -23);
-    const float z = p_to_z(1.0f);
-    EXPECT_TRUE(std::isfinite(z));
-    EXPECT_NEAR(z, 2.0 * std::sqrt(-std::log(q)), 1e-5);
+    float previous = 0.0f;
+    for (float p = 1.0f; p > 1e-30f; p *= 0.8f) {
+        const float z = p_to_z(p);
+        // Rounding z to float moves p by a relative z² times the rounding error.
+        EXPECT_NEAR(std::erfc(static_cast<double>(z) / std::sqrt(2.0)), p, 2.5e-7 * (1.0 + z * z) * p) << "p " << p;
+        if (p < 1.0f)
+            EXPECT_GT(z, previous) << "p " << p;
+        previous = z;
+    }
+}
+
+TEST(ZFromProbability, LimitsAndProbabilitiesOutsideTheUnitInterval)
+{
+    EXPECT_EQ(p_to_z(1.0f), 0.0f);
+    EXPECT_EQ(p_to_z(0.0f), std::numeric_limits<float>::infinity());
+    for (float p : {-0.1f, 1.5f, 2.0f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_TRUE(std::isnan(p_to_z(p))) << "p " << p;
 }
 
 // Inverse searches against exact quantiles. 25 moves land within about 1e-4 of them.
