@@ -8,15 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 using namespace standin;
 
 namespace {
 
 using Parser = std::function<bool(const QByteArray&, QString*)>;
+using Reader = std::function<bool(const QString&, QString*)>;
 
 const Parser parseAsVmr = [](const QByteArray& b, QString* e) { VmrFile f; return parseVmr(b, &f, e); };
 const Parser parseAsVtc = [](const QByteArray& b, QString* e) { VtcFile f; return parseVtc(b, &f, e); };
@@ -112,15 +117,48 @@ TEST(HostFiles, WrittenFilesReadBackUnchanged)
     EXPECT_EQ(protocolBack.conditions[0].ends, protocol.conditions[0].ends);
 }
 
-TEST(HostFiles, CommentsBlankLinesAndCarriageReturnsAreAllowed)
+TEST(HostFiles, CommentsAndBlankLinesAreAllowed)
 {
     QString error;
     VoiFile vois;
-    ASSERT_TRUE(parseVois("STANDIN-VOI 1\r\n# made by hand\r\n\r\nspace 1\r\nvoxel-size 1 1 1\r\nvois 1\r\n"
-                          "voi 1 A\r\n  1   2 3 \r\n",
+    ASSERT_TRUE(parseVois("STANDIN-VOI 1\n# made by hand\n\n \t\nspace 1\nvoxel-size 1 1 1\nvois 1\n"
+                          "voi 1 A\n  1   2 3 \n",
                           &vois, &error))
         << error.toStdString();
     EXPECT_EQ(vois.vois[0].voxels, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// A file saved with Windows line ends has the right first line followed by a carriage return;
+// every reader refuses it and gives the line ends as the reason.
+TEST(HostFiles, WindowsLineEndsAreRefusedAsSuch)
+{
+    const QByteArray vmrHeader = "STANDIN-VMR 1\ndims 1 2 2\ndata\n";
+    const struct {
+        const char* file;
+        Reader read;
+        QByteArray header;  // its line ends are made CR LF
+        QByteArray payload;
+    } cases[] = {
+        {"a.vmr", [](const QString& p, QString* e) { VmrFile f; return readVmr(p, &f, e); }, vmrHeader,
+         QByteArray(4, '\r')},
+        {"a.vtc", [](const QString& p, QString* e) { VtcFile f; return readVtc(p, &f, e); }, vtcHeader(kGoodVtcKeys),
+         QByteArray(2 * 2 * 2, '\n')},
+        {"a.voi", [](const QString& p, QString* e) { VoiFile f; return readVois(p, &f, e); }, kGoodVoi, {}},
+        {"a.prt", [](const QString& p, QString* e) { ProtocolFile f; return readProtocol(p, &f, e); }, kGoodPrt, {}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(c.file);
+        QString error;
+        ASSERT_TRUE(writeFile(path, c.header + c.payload, &error));
+        EXPECT_TRUE(c.read(path, &error)) << error.toStdString();
+
+        ASSERT_TRUE(writeFile(path, QByteArray(c.header).replace("\n", "\r\n") + c.payload, &error));
+        EXPECT_FALSE(c.read(path, &error));
+        EXPECT_EQ(error.toStdString(),
+                  (path + ": line 1: Windows line ends (CR LF) are not accepted; lines must end in LF alone").toStdString());
+    }
 }
 
 // Protocol names, and the linked protocol's file name in a VTC, are Latin-1: each byte one
@@ -247,6 +285,13 @@ TEST(HostFiles, MalformedFilesAreRefusedWithAReason)
          "byte 0x0b"},
         {"PRT missing name", &parseAsProtocol, QByteArray(kGoodPrt).replace("name Blocks", "name"), "name is missing"},
         {"PRT trailing text", &parseAsProtocol, kGoodPrt + "21 30\n", "unexpected text"},
+        {"PRT one line with a Windows line end", &parseAsProtocol, QByteArray(kGoodPrt).replace("timing 0\n", "timing 0\r\n"),
+         "line 3: Windows line ends"},
+        {"a Windows text of another kind", &parseAsVois, "name,value\r\nA,1\r\n", "first line"},
+        {"an image of another kind", &parseAsVmr, "\x89PNG\r\n\x1a\n", "first line"},
+        {"VTC header line with a Windows line end", &parseAsVtc,
+         vtcHeader(QByteArray(kGoodVtcKeys).replace("type int16\n", "type int16\r\n")) + QByteArray(8, '\0'),
+         "line 7: Windows line ends"},
     };
     for (const Malformed& c : cases) {
         QString error;
@@ -290,6 +335,23 @@ TEST(HostFiles, ReadersNameTheFile)
     EXPECT_EQ(error, bad + ": line 3: 'x' must be an integer from 0 to 1");
 }
 
+// Runs read(path) on a thread of its own and waits for it at most two seconds. Opening a FIFO
+// for reading waits for a writer; should the reader wait like that, the test fails and opens the
+// FIFO for writing itself, which lets the reader go on and the test end.
+bool readWithoutBlocking(const Reader& read, const QString& path, QString* error)
+{
+    auto reading = std::async(std::launch::async, [&] { return read(path, error); });
+    if (reading.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+        ADD_FAILURE() << "reading " << path.toStdString() << " blocks";
+        do {
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        } while (reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout);
+    }
+    return reading.get();
+}
+
 // Only regular files are read: a FIFO would block the reader (no writer ever comes), a device
 // such as /dev/zero never ends, a folder holds no data. Each is refused by every reader, at once.
 TEST(HostFiles, ReadersRefuseAnythingButARegularFile)
@@ -299,7 +361,6 @@ TEST(HostFiles, ReadersRefuseAnythingButARegularFile)
     const QString fifo = dir.filePath("pipe.vtc");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    using Reader = std::function<bool(const QString&, QString*)>;
     const Reader readers[] = {
         [](const QString& p, QString* e) { VmrFile f; return readVmr(p, &f, e); },
         [](const QString& p, QString* e) { VtcFile f; return readVtc(p, &f, e); },
@@ -317,7 +378,7 @@ TEST(HostFiles, ReadersRefuseAnythingButARegularFile)
     for (const auto& c : cases) {
         for (const Reader& read : readers) {
             QString error;
-            EXPECT_FALSE(read(c.path, &error)) << c.kind;
+            EXPECT_FALSE(readWithoutBlocking(read, c.path, &error)) << c.kind;
             EXPECT_EQ(error, QStringLiteral("%1: not a regular file (%2)").arg(c.path, QLatin1String(c.kind)));
         }
     }
