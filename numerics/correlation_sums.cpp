@@ -36,17 +36,24 @@ float sample_correlation(const float *x, const float *y, std::uint64_t n)
     return correlation_from_sums(sxx, syy, sxy);
 }
 
+// Welford's one-pass update: the new pair's deviations from the means before it, scaled by
+// (count - 1) / count, which equals its deviation from the old mean times its deviation from the
+// new one. The sums then hold the exact centred sums of all pairs so far.
 void add_pair(float x, float y, float &count, float &sum_x, float &sum_y, float &sxx, float &syy,
               float &sxy)
 {
+    const float previous = count;
     count += 1.0f;
+    if (previous > 0.0f) {
+        const float dx = x - sum_x / previous;
+        const float dy = y - sum_y / previous;
+        const float weight = previous / count;
+        sxx += weight * dx * dx;
+        syy += weight * dy * dy;
+        sxy += weight * dx * dy;
+    }
     sum_x += x;
     sum_y += y;
-    const float dx = x - sum_x / count;
-    const float dy = y - sum_y / count;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
 }
 
 }  // namespace

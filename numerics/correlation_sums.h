@@ -19,15 +19,14 @@ NUMERICS_API void pearsn_prob(const float *x, const float *y, std::uint64_t n, f
                               float *z);
 
 // Adds the pair (x, y) to running sums kept by the caller, all starting at 0: count, sum_x, sum_y
-// and the sums of squared and crossed deviations sxx, syy, sxy, then writes the current r
-// (0 while sxx·syy is 0). Each new pair's deviations are taken from the means after it was
-// added, and earlier deviations are never revised, so after several pairs the sums are not the
-// exact sums of squared deviations (this is not Welford's update). Cost: O(1).
+// and the sums of squared and crossed deviations from the means, sxx, syy and sxy, by Welford's
+// one-pass update, then writes the current r (0 while sxx·syy is 0). After every pair the sums
+// equal the two-pass sums of squared and crossed deviations over all pairs so far. Cost: O(1).
 NUMERICS_API void pearsn_inc(float x, float y, float &count, float &sum_x, float &sum_y, float &sxx,
                              float &syy, float &sxy, float &r);
 
 // Adds the pair (x, y) to the running sums exactly as pearsn_inc does, then writes the current
-// regression line of y on x: slope = sxy / sxx (0 while sxx is 0), mean_y = sum_y / count and
-// intercept = mean_y - slope · mean of x. Cost: O(1).
+// least-squares regression line of y on x: slope = sxy / sxx (0 while sxx is 0),
+// mean_y = sum_y / count and intercept = mean_y - slope · mean of x. Cost: O(1).
 NUMERICS_API void regr_inc(float x, float y, float &count, float &sum_x, float &sum_y, float &sxx,
                            float &syy, float &sxy, float &intercept, float &slope, float &mean_y);

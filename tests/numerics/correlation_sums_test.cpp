@@ -71,33 +71,99 @@ struct Sums {
     float count = 0, sum_x = 0, sum_y = 0, sxx = 0, syy = 0, sxy = 0;
 };
 
-TEST(RunningSums, PearsonIncrementTakesDeviationsFromTheCurrentMeans)
+// The centred sums, r and the least-squares line of the first n pairs, by two passes in double.
+struct TwoPass {
+    double mean_x = 0, mean_y = 0, sxx = 0, syy = 0, sxy = 0, r = 0, slope = 0, intercept = 0;
+};
+
+TwoPass two_pass(const std::vector<std::pair<float, float>> &pairs, std::size_t n)
 {
+    TwoPass t;
+    for (std::size_t j = 0; j < n; ++j) {
+        t.mean_x += pairs[j].first / double(n);
+        t.mean_y += pairs[j].second / double(n);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const double dx = pairs[j].first - t.mean_x, dy = pairs[j].second - t.mean_y;
+        t.sxx += dx * dx;
+        t.syy += dy * dy;
+        t.sxy += dx * dy;
+    }
+    t.r = t.sxx * t.syy > 0 ? t.sxy / std::sqrt(t.sxx * t.syy) : 0.0;
+    t.slope = t.sxx > 0 ? t.sxy / t.sxx : 0.0;
+    t.intercept = t.mean_y - t.slope * t.mean_x;
+    return t;
+}
+
+struct SequenceCase {
+    const char *name;
+    std::vector<std::pair<float, float>> pairs;
+};
+
+std::vector<SequenceCase> sequence_cases()
+{
+    std::vector<std::pair<float, float>> far_from_zero;  // a large mean, small spread
+    for (int j = 0; j < 40; ++j)
+        far_from_zero.emplace_back(1000.0f + 0.25f * float(j % 7), -500.0f + 0.5f * float((j * 5) % 11));
+    return {
+        {"proportional", {{1, 2}, {2, 4}, {3, 6}}},
+        {"alternating", {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}}},
+        {"a late outlier", {{0, 0}, {0, 1}, {3, -2}, {0.5f, 0.5f}, {10, 7}}},
+        {"mixed signs", {{0.3f, 1.0f}, {-1.2f, 0.2f}, {2.5f, -0.6f}, {0.7f, 3.3f}, {4.1f, 2.2f}}},
+        {"far from zero", far_from_zero},
+    };
+}
+
+TEST(RunningSums, EqualTheTwoPassValuesAfterEveryPair)
+{
+    for (const SequenceCase &c : sequence_cases()) {
+        Sums s, t;
+        float r = kUntouched, intercept = kUntouched, slope = kUntouched, mean_y = kUntouched;
+        for (std::size_t n = 1; n <= c.pairs.size(); ++n) {
+            SCOPED_TRACE(testing::Message() << c.name << ", after pair " << n);
+            const auto [x, y] = c.pairs[n - 1];
+            pearsn_inc(x, y, s.count, s.sum_x, s.sum_y, s.sxx, s.syy, s.sxy, r);
+            regr_inc(x, y, t.count, t.sum_x, t.sum_y, t.sxx, t.syy, t.sxy, intercept, slope, mean_y);
+            const TwoPass expected = two_pass(c.pairs, n);
+            const double scale = 1e-5 * (1.0 + expected.sxx + expected.syy);
+            EXPECT_EQ(s.count, float(n));
+            EXPECT_NEAR(s.sxx, expected.sxx, scale);
+            EXPECT_NEAR(s.syy, expected.syy, scale);
+            EXPECT_NEAR(s.sxy, expected.sxy, scale);
+            EXPECT_NEAR(r, expected.r, 1e-5);
+            EXPECT_NEAR(slope, expected.slope, 1e-4 * (1.0 + std::fabs(expected.slope)));
+            EXPECT_NEAR(mean_y, expected.mean_y, 1e-6 * (1.0 + std::fabs(expected.mean_y)));
+            EXPECT_NEAR(intercept, expected.intercept,
+                        1e-4 * (1.0 + std::fabs(expected.intercept) + std::fabs(expected.slope * expected.mean_x)));
+        }
+    }
+}
+
+TEST(RunningSums, HandWorkedSums)
+{
+    // x = 1, 2, 3 and y = 2x: deviations -1, 0, 1 give sxx = 2, syy = 8, sxy = 4.
     Sums s;
     float r = kUntouched;
     pearsn_inc(1, 2, s.count, s.sum_x, s.sum_y, s.sxx, s.syy, s.sxy, r);
     EXPECT_EQ(r, 0.0f);  // one pair: no spread yet
     pearsn_inc(2, 4, s.count, s.sum_x, s.sum_y, s.sxx, s.syy, s.sxy, r);
     pearsn_inc(3, 6, s.count, s.sum_x, s.sum_y, s.sxx, s.syy, s.sxy, r);
-
     EXPECT_EQ(s.count, 3.0f);
     EXPECT_EQ(s.sum_x, 6.0f);
     EXPECT_EQ(s.sum_y, 12.0f);
-    EXPECT_FLOAT_EQ(s.sxx, 0.0f + 0.25f + 1.0f);  // deviations from the means 1, 1.5 and 2
-    EXPECT_FLOAT_EQ(s.syy, 0.0f + 1.0f + 4.0f);
-    EXPECT_FLOAT_EQ(s.sxy, 0.0f + 0.5f + 2.0f);
+    EXPECT_FLOAT_EQ(s.sxx, 2.0f);
+    EXPECT_FLOAT_EQ(s.syy, 8.0f);
+    EXPECT_FLOAT_EQ(s.sxy, 4.0f);
     EXPECT_FLOAT_EQ(r, 1.0f);
-}
 
-TEST(RunningSums, EarlierDeviationsAreNotRevised)
-{
-    // x = 0, 0, 3: the exact sum of squared deviations is 6, the running one 0 + 0 + 2² = 4.
-    Sums s;
-    float r = 0;
-    for (float x : {0.0f, 0.0f, 3.0f})
-        pearsn_inc(x, -x, s.count, s.sum_x, s.sum_y, s.sxx, s.syy, s.sxy, r);
-    EXPECT_FLOAT_EQ(s.sxx, 4.0f);
-    EXPECT_FLOAT_EQ(r, -1.0f);
+    // x = 1..6, y = 2, 1, 4, 3, 6, 5: sxx = 17.5, syy = 17.5, sxy = 14.5, r = 14.5 / 17.5.
+    Sums a;
+    for (int x = 1; x <= 6; ++x)
+        pearsn_inc(float(x), float(x % 2 == 1 ? x + 1 : x - 1), a.count, a.sum_x, a.sum_y, a.sxx, a.syy, a.sxy, r);
+    EXPECT_FLOAT_EQ(a.sxx, 17.5f);
+    EXPECT_FLOAT_EQ(a.syy, 17.5f);
+    EXPECT_FLOAT_EQ(a.sxy, 14.5f);
+    EXPECT_FLOAT_EQ(r, 14.5f / 17.5f);
 }
 
 struct RegressionCase {
@@ -113,8 +179,8 @@ TEST(RunningSums, RegressionIncrementGivesTheCurrentLine)
     const RegressionCase cases[] = {
         {"through origin", {{1, 2}, {2, 4}, {3, 6}}, 0.0f, 2.0f, 4.0f},
         {"offset line", {{0, 1}, {1, 4}, {2, 7}, {3, 10}}, 1.0f, 3.0f, 5.5f},
-        // Running sums: sxx = 0.25 + 1, sxy = 0 + 2, so slope 1.6 where least squares gives 1.5.
-        {"running deviations", {{0, 0}, {1, 0}, {2, 3}}, -0.6f, 1.6f, 1.0f},
+        // Least squares through (0, 0), (1, 0), (2, 3): sxx = 2, sxy = 3, slope 1.5.
+        {"three points off a line", {{0, 0}, {1, 0}, {2, 3}}, -0.5f, 1.5f, 1.0f},
         {"constant x", {{2, 1}, {2, 5}, {2, 9}}, 5.0f, 0.0f, 5.0f},
         {"single pair", {{4, 3}}, 3.0f, 0.0f, 3.0f},
     };
