@@ -1,6 +1,7 @@
 // Group comparison of estimation results: the spectral Euclidean distance between the first
 // connectivity matrices (or first spanning trees) of every pair of results, and the text that
-// the main dialog's results pane receives.
+// the main dialog's results pane receives. For a result estimated per protocol block the first
+// matrix is that of its first block.
 #pragma once
 
 #include <QString>
