@@ -152,22 +152,23 @@ ProtocolFile makeBlockProtocol()
     return protocol;
 }
 
+// Events of two kinds over subject 2's 200 volumes: four checkerboard events of 20 volumes,
+// long enough to estimate a matrix on each, and four single-volume targets between them, which
+// a timing-mode-1 protocol makes triggers.
 ProtocolFile makeEventProtocol()
 {
     ProtocolFile protocol;
     protocol.name = QStringLiteral("Visual events");
     protocol.timingMode = 1;
-    ProtocolCondition flash{QStringLiteral("Flash"), {}, {}};
-    for (int onset = 10; onset < 200; onset += 25) {
-        flash.starts.push_back(onset);
-        flash.ends.push_back(onset);
-    }
+    ProtocolCondition checkerboard{QStringLiteral("Checkerboard"), {}, {}};
     ProtocolCondition target{QStringLiteral("Target"), {}, {}};
-    for (int onset = 22; onset < 200; onset += 50) {
-        target.starts.push_back(onset);
-        target.ends.push_back(onset);
+    for (int onset = 11; onset < 200; onset += 50) {
+        checkerboard.starts.push_back(onset);
+        checkerboard.ends.push_back(onset + 19);
+        target.starts.push_back(onset + 30);
+        target.ends.push_back(onset + 30);
     }
-    protocol.conditions = {flash, target};
+    protocol.conditions = {checkerboard, target};
     return protocol;
 }
 

@@ -5,8 +5,9 @@
 // subjects' time courses (subject1.vtc: 16-bit samples, names block.prt as its linked protocol;
 // subject2.vtc: float samples, no linked protocol), VOI files (regions.voi in VMR coordinates,
 // regions_centred.voi with the same regions in centred coordinates, regions_2mm.voi with 2 mm
-// voxels), two protocols (block.prt: blocks, timing mode 0; events.prt: single-volume triggers,
-// timing mode 1) and ground_truth.json. The layout is described in platform/host/README.md.
+// voxels), two protocols (block.prt: blocks, timing mode 0; events.prt, timing mode 1: events of
+// 20 volumes and single-volume triggers) and ground_truth.json. The layout is described in
+// platform/host/README.md.
 #pragma once
 
 #include <QString>

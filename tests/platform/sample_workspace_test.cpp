@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #define ZV_DECLARE(kind, name, ret, params) extern "C" ret name params;
@@ -166,13 +167,45 @@ TEST_F(SampleWorkspace, TruthDescribesTheWorkspace)
             for (std::size_t i = 0; i < protocol.conditions[c].starts.size(); ++i) {
                 EXPECT_EQ(protocol.conditions[c].starts[i], expected.conditions[c].intervals[i].first);
                 EXPECT_EQ(protocol.conditions[c].ends[i], expected.conditions[c].intervals[i].second);
-                if (expected.timingMode == 1)
-                    EXPECT_EQ(protocol.conditions[c].starts[i], protocol.conditions[c].ends[i]);
             }
         }
     }
     EXPECT_EQ(s_truth->protocols[0].timingMode, 0);
     EXPECT_EQ(s_truth->protocols[1].timingMode, 1);
+}
+
+// Subject 2 with its event protocol: one condition's events are long enough to estimate a
+// matrix on, another's are single-volume triggers, and no two events overlap, so that each
+// onset starts one block within the run.
+TEST_F(SampleWorkspace, EventProtocolHoldsEstimableEventsAndTriggers)
+{
+    const SampleSubject& subject = s_truth->subjects[1];
+    const standin::SampleProtocol& events = s_truth->protocols[1];
+    ASSERT_EQ(subject.prtPath, events.path);
+    EXPECT_EQ(events.timingMode, 1);
+
+    auto everyEventLasts = [](const standin::SampleCondition& condition, auto lengthFits) {
+        return !condition.intervals.empty()
+               && std::all_of(condition.intervals.begin(), condition.intervals.end(),
+                              [&](const std::pair<int, int>& i) { return lengthFits(i.second - i.first + 1); });
+    };
+    const auto& conditions = events.conditions;
+    EXPECT_TRUE(std::any_of(conditions.begin(), conditions.end(), [&](const standin::SampleCondition& c) {
+        return everyEventLasts(c, [](int volumes) { return volumes >= 10; });
+    }));
+    EXPECT_TRUE(std::any_of(conditions.begin(), conditions.end(), [&](const standin::SampleCondition& c) {
+        return everyEventLasts(c, [](int volumes) { return volumes == 1; });
+    }));
+
+    std::vector<std::pair<int, int>> timeline;
+    for (const standin::SampleCondition& condition : conditions)
+        timeline.insert(timeline.end(), condition.intervals.begin(), condition.intervals.end());
+    std::sort(timeline.begin(), timeline.end());
+    ASSERT_FALSE(timeline.empty());
+    EXPECT_GE(timeline.front().first, 1);
+    EXPECT_LE(timeline.back().second, subject.volumes);
+    for (std::size_t i = 1; i < timeline.size(); ++i)
+        EXPECT_LT(timeline[i - 1].second, timeline[i].first) << "events " << i - 1 << " and " << i << " overlap";
 }
 
 // Loads every subject through the zv functions and compares with the truth, value for value.
