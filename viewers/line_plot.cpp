@@ -175,6 +175,7 @@ void LinePlot::plotAll(QStringList labels, bool useConditions)
             series->setProperty("fadein-pen", QVariant::fromValue(fadeinPen));
         }
     }
+    useChartLabelFont(chart);
     chartView->repaint();
 }
 

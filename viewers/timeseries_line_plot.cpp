@@ -60,5 +60,6 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
 
     for (QAbstractAxis* vertical : chart->axes(Qt::Vertical))
         vertical->setTitleText(windowTitle());
+    useChartLabelFont(chart);
     chartView->repaint();
 }

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
@@ -153,6 +156,24 @@ inline std::function<void(QWidget*)> chooseUnchecked(const QString& path)
         dialog->selectFile(path);
         dialog->QDialog::accept();
     };
+}
+
+// The categories of the chart's horizontal category axis that are not shown in full: Qt Charts
+// elides a label that does not fit its room ("Left h...", or a lone ellipsis).
+inline QStringList elidedCategories(QtCharts::QChart* chart)
+{
+    auto* axis = qobject_cast<QtCharts::QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    if (!axis)
+        return {QStringLiteral("<no category axis>")};
+    QStringList shown;
+    for (QGraphicsItem* item : chart->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            shown << text->toPlainText();
+    QStringList elided;
+    for (const QString& category : axis->categories())
+        if (!shown.contains(category))
+            elided << category;
+    return elided;
 }
 
 // Closes every modal dialog that is still open `seconds` after it was armed (and again each

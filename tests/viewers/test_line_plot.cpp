@@ -137,6 +137,23 @@ private slots:
         }
     }
 
+    // Ten regions (the most the seed picker allows) under twelve block lines are readable at
+    // the window's size beside the legend dock.
+    void tenRegionNamesAreReadable()
+    {
+        const QStringList regions{"L-Visual", "R-Visual", "L-Motor", "R-Motor", "Empty-Region",
+                                  "Precuneus", "L-Angular", "R-Angular", "Cingulate", "L-Hippocampus"};
+        std::vector<Line> lines;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (const char* block : {"Rest", "Left hand", "Rest", "Right hand"})
+                lines.push_back({QString::fromLatin1(block), ramp(10, 0.1f * float(lines.size()))});
+        auto plot = makePlot(lines, regions, true);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QCoreApplication::processEvents();
+        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/line_plot_ten_regions.png")));
+        QCOMPARE(elidedCategories(plot->lineChart()), QStringList());
+    }
+
     void legendRowsNameColourAndTriggers()
     {
         auto plot = makePlot({{QString(), ramp(3)},

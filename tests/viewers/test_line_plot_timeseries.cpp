@@ -13,6 +13,7 @@
 
 #include "matrix_browser_test_support.h"
 #include "timeseries_line_plot.h"
+#include "viewer_fixtures.h"
 
 using namespace QtCharts;
 using namespace matrix_browser_test;
@@ -97,6 +98,26 @@ private slots:
         QCOMPARE(series->pointsVector(), (QVector<QPointF>{{1.0, double(0.4f)}, {3.0, double(0.5f)}}));
         for (const QPointF& point : series->pointsVector())
             QVERIFY(drawnInPlotArea(plot->lineChart(), series, point));
+    }
+
+    // The sample's twelve blocks, numbered where names repeat, are readable at the window's
+    // first size, beside the legend box.
+    void twelveBlockNamesAreReadable()
+    {
+        QStringList blocks;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            blocks << "Rest" << "Left hand" << "Rest" << "Right hand";
+        std::vector<float> values;
+        for (int i = 0; i < 12; ++i)
+            values.push_back(0.37f + 0.013f * float(i % 5));
+        auto plot = makePlot(values, blocks);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QCOMPARE(plot->size(), QSize(800, 600));
+        QCoreApplication::processEvents();
+        const QImage grab = plot->grab().toImage();
+        QVERIFY(grab.save(viewer_fixtures::grabFolder() + QStringLiteral("/timeseries_twelve_blocks.png")));
+        QCOMPARE(categoryAxis(plot.get())->categories().size(), 12);
+        QCOMPARE(elidedCategories(plot->lineChart()), QStringList());
     }
 
     void titlesAndLegend()
