@@ -116,14 +116,19 @@ void ViewMatrix::addConditionRow(int block, const QString& name, const QColor& c
 void ViewMatrix::browseMatrix()
 {
     const int block = sender() ? sender()->property("row").toInt() : -1;
-    clearTable();
-    clearOverview();
     const ConnectivityObject* object = inspectedObject();
-    if (!object)
+    if (!object) {
+        clearTable();
+        clearOverview();
         return;
+    }
+    // A block without a matrix (a hand-made result with fewer matrices than blocks) leaves the
+    // matrix shown as it is.
     const std::vector<Eigen::MatrixXf> matrices = object->connectivityMatrix();
     if (block < 0 || block >= int(matrices.size()))
         return;
+    clearTable();
+    clearOverview();
     matrix = matrices[std::size_t(block)];
     fillTable();
     colorizeMatrix();

@@ -65,7 +65,8 @@ public:
     double maximum() const { return maxValue; }
 
 public slots:
-    // Shows the matrix of the block whose condition label sent the press.
+    // Shows the matrix of the block whose condition label sent the press; a block without a
+    // matrix leaves the table as it is.
     void browseMatrix();
     // Shows colour and value of the cell at table row x, column y.
     void pickValue(int x, int y);

@@ -412,12 +412,20 @@ private slots:
             QCOMPARE(table->verticalHeaderItem(i) ? table->verticalHeaderItem(i)->text() : QString::number(i + 1),
                      i < names ? QStringLiteral("R%1").arg(i + 1) : QString::number(i + 1));
 
-        // Press every block: one with a matrix shows it, one without stays inert.
+        // Press every block: one with a matrix shows it, one without leaves the table as it was.
+        Eigen::MatrixXf shown = first;
         for (int k = 0; k < conditionRows(browser); ++k) {
             realClick(conditionLabel(browser, k, true));
-            const Eigen::MatrixXf expected = k < int(matrices.size()) ? matrices[std::size_t(k)] : first;
             if (k < int(matrices.size()))
-                QVERIFY(browser->shownMatrix().isApprox(expected));
+                shown = matrices[std::size_t(k)];
+            QCOMPARE(int(browser->shownMatrix().rows()), int(shown.rows()));
+            QVERIFY2(browser->shownMatrix().isApprox(shown), qPrintable(QStringLiteral("block %1").arg(k)));
+            QCOMPARE(table->rowCount(), int(shown.rows()));
+            QCOMPARE(table->columnCount(), int(shown.cols()));
+            for (int i = 0; i < table->rowCount(); ++i)
+                for (int j = 0; j < table->columnCount(); ++j)
+                    QVERIFY2(table->item(i, j), qPrintable(QStringLiteral("block %1: cell (%2, %3) emptied").arg(k).arg(i).arg(j)));
+            expectCellColours(table, shown);
         }
         sendEnter(table);
         for (int i = 0; i < table->rowCount(); ++i)
