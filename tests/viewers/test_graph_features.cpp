@@ -173,8 +173,10 @@ void GraphFeaturesTest::tableRowsHeadingsAndTooltips()
         QCOMPARE(model->data(model->index(r.row, 2)).toString(), measure.description);
         QCOMPARE(model->data(model->index(r.row, 2), Qt::ToolTipRole).toString(), measure.description);
         QCOMPARE(model->data(model->index(r.row, 2), Qt::WhatsThisRole).toString(), measure.description);
-        QCOMPARE(rowButton(inspected.inspector, r.row, 3)->property("measure").toString(), QString(r.key));
-        QCOMPARE(rowButton(inspected.inspector, r.row, 3)->property("row").toInt(), r.row);
+        QPushButton* compute = rowButton(inspected.inspector, r.row, 3);
+        QVERIFY2(compute, r.key);
+        QCOMPARE(compute->property("measure").toString(), QString(r.key));
+        QCOMPARE(compute->property("row").toInt(), r.row);
     }
     QCOMPARE(model->measureByName("clustering_coeff").description,
              QString::fromUtf8("The clustering coefficient of a node is the probability that the neighors of this "
@@ -275,11 +277,13 @@ void GraphFeaturesTest::perNodeMeasuresMatchTheLibraryOnEveryBlock()
                          qPrintable(QString("%1, block %2, node %3").arg(key).arg(k).arg(i)));
         }
         QPushButton* inspect = inspectButton(inspected.inspector, key);
+        QVERIFY2(inspect, qPrintable(key));
         QVERIFY(inspect->isEnabled());
         QCOMPARE(inspect->property("win_title").toString(), graph_measures::find(key)->title);
     }
-    QCOMPARE(inspectButton(inspected.inspector, "nodal_ge")->property("win_title").toString(),
-             QString("Nodal Global Efficiency"));
+    QPushButton* nodalInspect = inspectButton(inspected.inspector, "nodal_ge");
+    QVERIFY(nodalInspect);
+    QCOMPARE(nodalInspect->property("win_title").toString(), QString("Nodal Global Efficiency"));
 }
 
 void GraphFeaturesTest::measuresLeaveTheDiagonalOut()
@@ -343,6 +347,7 @@ void GraphFeaturesTest::globalEfficiencyPerBlockIsTheAverageInversePathLength()
         QVERIFY2(std::abs(table[0][k] - nodalMean) < 1e-5f, qPrintable(QString::number(k)));
     }
     QPushButton* inspect = inspectButton(inspected.inspector, "global_efficiency");
+    QVERIFY(inspect);
     QVERIFY(inspect->isEnabled());
     QCOMPARE(inspect->property("win_title").toString(), QString("Global Efficiency"));
 }
@@ -378,7 +383,9 @@ void GraphFeaturesTest::singleMatrixGlobalEfficiencyIsOneValueWithNothingToChart
     click(computeButton(inspected.inspector, "global_efficiency"));
     const QVariant result = storedResult(inspected.inspector, "global_efficiency");
     QCOMPARE(result.userType(), int(QMetaType::Float));
-    QVERIFY(!inspectButton(inspected.inspector, "global_efficiency")->isEnabled());
+    QPushButton* inspect = inspectButton(inspected.inspector, "global_efficiency");
+    QVERIFY(inspect);
+    QVERIFY(!inspect->isEnabled());
 }
 
 void GraphFeaturesTest::recomputingReplacesTheResultAndRefreshesTheCell()
@@ -443,7 +450,9 @@ void GraphFeaturesTest::expensiveMeasuresAskFromFiftyOneNodes()
         QCOMPARE(icon, QMessageBox::NoIcon);
     }
     QCOMPARE(storedResult(inspected.inspector, key).isValid(), computed);
-    QCOMPARE(inspectButton(inspected.inspector, key)->isEnabled(), computed);
+    QPushButton* inspect = inspectButton(inspected.inspector, key);
+    QVERIFY(inspect);
+    QCOMPARE(inspect->isEnabled(), computed);
 }
 
 void GraphFeaturesTest::oddShapesNeverCrash_data()

@@ -112,7 +112,9 @@ void InspectorTest::oneInspectorPerObjectAndAFreshOneAfterClosing()
     ConnectivityObjectUI* second = inspectorOf(object);
     QVERIFY(second && second->isVisible());
     QVERIFY(!storedResult(second, "degree").isValid());
-    QVERIFY(!inspectButton(second, "degree")->isEnabled());
+    QPushButton* inspect = inspectButton(second, "degree");
+    QVERIFY(inspect);
+    QVERIFY(!inspect->isEnabled());
     QVERIFY(!child<QGroupBox>(second, "groupbox_CircularPlot")->isEnabled());
 
     // Two objects, two inspectors.

@@ -13,9 +13,12 @@
 
 namespace inspector_support {
 
-// A real click: press, let the event loop run, release.
+// A real click: press, let the event loop run, release. A missing button fails the test
+// instead of crashing it.
 inline void click(QAbstractButton* button)
 {
+    if (!button)
+        QFAIL("no button to click");
     QTest::mousePress(button, Qt::LeftButton);
     QCoreApplication::processEvents();
     QTest::qWait(20);
