@@ -11,7 +11,8 @@ namespace group {
 namespace {
 
 // Whether the first matrices differ in size, and the zero-filling argument of the distance:
-// the largest row count among the results after the first.
+// the largest row count among the results after the first, and at least 1 when the sizes differ,
+// so that results holding 0 x 0 matrices after the first are zero-filled as the pane announces.
 struct SizeCheck {
     bool sizesDiffer = false;
     int fill = 0;
@@ -27,6 +28,8 @@ SizeCheck checkSizes(const std::vector<Eigen::MatrixXf>& firstMatrices)
             check.sizesDiffer = true;
         check.fill = std::max(check.fill, static_cast<int>(m.rows()));
     }
+    if (check.sizesDiffer)
+        check.fill = std::max(check.fill, 1);
     return check;
 }
 

@@ -83,14 +83,12 @@ TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
     EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t1.41421\t\n1.41421\t0\t\n")}));
 }
 
-TEST_F(GroupComparison, EmptyMatricesAfterTheFirstGiveNaN)
+TEST_F(GroupComparison, EmptyMatricesAfterTheFirstArePaddedToo)
 {
-    // No zero-filling is asked for when every later matrix is 0 x 0.
+    // Spectra [2, 1] and [0, 0]: sqrt(4 + 1).
     const QStringList lines =
         group::compareResults({result({diagonal({1, 2})}), result({Eigen::MatrixXf()})}, false);
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], kPadded);
-    EXPECT_EQ(lines[3], QStringLiteral("0\tnan\t\nnan\t0\t\n"));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t2.23607\t\n2.23607\t0\t\n")}));
 }
 
 // Results estimated on zero regions hold 0 x 0 matrices and 0 x 0 spanning trees: they compare
