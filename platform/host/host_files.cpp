@@ -72,37 +72,21 @@ bool fail(QString* error, const QString& what)
     return false;
 }
 
-// Lines end in LF alone. A file saved with Windows line ends reads, line for line, as the right
-// text followed by a carriage return; it is refused with a reason that says so, once the file
-// is known to be of the kind asked for (firstLine: the number of the first such line, 0: none).
-bool refuseWindowsLineEnds(int firstLine, QString* error)
-{
-    if (firstLine == 0)
-        return true;
-    return fail(error, QStringLiteral("line %1: Windows line ends (CR LF) are not accepted; lines must end in LF alone")
-                           .arg(firstLine));
-}
-
 // Splits text into lines; blank lines and lines starting with '#' carry nothing. A text that
 // contains a NUL byte is refused, and so is one whose last line lacks its line feed: that is how
-// a file cut short in the middle of a line shows. *firstCarriageReturn receives the number of
-// the first line that ends in CR LF (0: none); that carriage return is not part of the line.
-bool splitLines(const QByteArray& bytes, std::vector<Line>* lines, int* firstCarriageReturn, QString* error)
+// a file cut short in the middle of a line shows.
+bool splitLines(const QByteArray& bytes, std::vector<Line>* lines, QString* error)
 {
     if (bytes.contains('\0'))
         return fail(error, QStringLiteral("contains a NUL byte"));
     if (!bytes.endsWith('\n'))
         return fail(error, QStringLiteral("truncated: the last line does not end with a line feed"));
-    *firstCarriageReturn = 0;
     int number = 0;
     for (const QByteArray& raw : bytes.split('\n')) {
         ++number;
         QByteArray text = raw;
-        if (text.endsWith('\r')) {
+        if (text.endsWith('\r'))
             text.chop(1);
-            if (*firstCarriageReturn == 0)
-                *firstCarriageReturn = number;
-        }
         const QByteArray trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith('#'))
             continue;
@@ -196,8 +180,11 @@ struct BinaryHeader {
 bool splitBinaryHeader(const QByteArray& bytes, const char* magic, BinaryHeader* header, QString* error)
 {
     const int dataMark = bytes.left(int(kMaxHeaderBytes)).indexOf("\ndata\n");
+    // Binary data cannot survive a conversion to Windows line ends; say so rather than calling
+    // the file one of another kind.
     if (bytes.startsWith(QByteArray(magic) + "\r\n"))
-        return refuseWindowsLineEnds(1, error);
+        return fail(error, QStringLiteral("line 1: Windows line ends (CR LF) are not accepted in a binary file; "
+                                          "lines must end in LF alone"));
     if (!bytes.startsWith(QByteArray(magic) + '\n'))
         return fail(error, QStringLiteral("not a file of this kind (the first line must be \"%1\")")
                                .arg(QString::fromLatin1(magic)));
@@ -205,8 +192,7 @@ bool splitBinaryHeader(const QByteArray& bytes, const char* magic, BinaryHeader*
         return fail(error, QStringLiteral("no \"data\" line within the first %1 bytes").arg(kMaxHeaderBytes));
     const QByteArray text = bytes.left(dataMark + 1);
     std::vector<Line> lines;
-    int firstCarriageReturn = 0;
-    if (!splitLines(text, &lines, &firstCarriageReturn, error) || !refuseWindowsLineEnds(firstCarriageReturn, error))
+    if (!splitLines(text, &lines, error))
         return false;
     lines.erase(lines.begin());  // the magic line
     header->lines = std::move(lines);
@@ -465,11 +451,10 @@ bool parseVtc(const QByteArray& bytes, VtcFile* out, QString* error)
 bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error)
 {
     std::vector<Line> lines;
-    int firstCarriageReturn = 0;
-    if (!splitLines(bytes, &lines, &firstCarriageReturn, error))
+    if (!splitLines(bytes, &lines, error))
         return false;
     LineCursor cursor(lines);
-    if (!expectMagic(cursor, kVoiMagic, error) || !refuseWindowsLineEnds(firstCarriageReturn, error))
+    if (!expectMagic(cursor, kVoiMagic, error))
         return false;
     VoiFile file;
     const Line* line = nullptr;
@@ -521,11 +506,10 @@ bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error)
 bool parseProtocol(const QByteArray& bytes, ProtocolFile* out, QString* error)
 {
     std::vector<Line> lines;
-    int firstCarriageReturn = 0;
-    if (!splitLines(bytes, &lines, &firstCarriageReturn, error))
+    if (!splitLines(bytes, &lines, error))
         return false;
     LineCursor cursor(lines);
-    if (!expectMagic(cursor, kPrtMagic, error) || !refuseWindowsLineEnds(firstCarriageReturn, error))
+    if (!expectMagic(cursor, kPrtMagic, error))
         return false;
     ProtocolFile protocol;
     const Line* line = nullptr;

@@ -117,20 +117,21 @@ TEST(HostFiles, WrittenFilesReadBackUnchanged)
     EXPECT_EQ(protocolBack.conditions[0].ends, protocol.conditions[0].ends);
 }
 
-TEST(HostFiles, CommentsAndBlankLinesAreAllowed)
+TEST(HostFiles, CommentsBlankLinesAndCarriageReturnsAreAllowed)
 {
     QString error;
     VoiFile vois;
-    ASSERT_TRUE(parseVois("STANDIN-VOI 1\n# made by hand\n\n \t\nspace 1\nvoxel-size 1 1 1\nvois 1\n"
-                          "voi 1 A\n  1   2 3 \n",
+    ASSERT_TRUE(parseVois("STANDIN-VOI 1\r\n# made by hand\r\n\r\n \t\nspace 1\r\nvoxel-size 1 1 1\r\nvois 1\r\n"
+                          "voi 1 A\r\n  1   2 3 \r\n",
                           &vois, &error))
         << error.toStdString();
     EXPECT_EQ(vois.vois[0].voxels, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
-// A file saved with Windows line ends has the right first line followed by a carriage return;
-// every reader refuses it and gives the line ends as the reason.
-TEST(HostFiles, WindowsLineEndsAreRefusedAsSuch)
+// A file saved with Windows line ends has the right first line followed by a carriage return.
+// The text formats read it as they always did; the binary ones, whose data such a conversion
+// would have damaged, refuse it and give the line ends as the reason.
+TEST(HostFiles, WindowsLineEndsAreReadInTextFilesAndRefusedAsSuchInBinaryOnes)
 {
     const QByteArray vmrHeader = "STANDIN-VMR 1\ndims 1 2 2\ndata\n";
     const struct {
@@ -138,13 +139,15 @@ TEST(HostFiles, WindowsLineEndsAreRefusedAsSuch)
         Reader read;
         QByteArray header;  // its line ends are made CR LF
         QByteArray payload;
+        bool binary;
     } cases[] = {
         {"a.vmr", [](const QString& p, QString* e) { VmrFile f; return readVmr(p, &f, e); }, vmrHeader,
-         QByteArray(4, '\r')},
+         QByteArray(4, '\r'), true},
         {"a.vtc", [](const QString& p, QString* e) { VtcFile f; return readVtc(p, &f, e); }, vtcHeader(kGoodVtcKeys),
-         QByteArray(2 * 2 * 2, '\n')},
-        {"a.voi", [](const QString& p, QString* e) { VoiFile f; return readVois(p, &f, e); }, kGoodVoi, {}},
-        {"a.prt", [](const QString& p, QString* e) { ProtocolFile f; return readProtocol(p, &f, e); }, kGoodPrt, {}},
+         QByteArray(2 * 2 * 2, '\n'), true},
+        {"a.voi", [](const QString& p, QString* e) { VoiFile f; return readVois(p, &f, e); }, kGoodVoi, {}, false},
+        {"a.prt", [](const QString& p, QString* e) { ProtocolFile f; return readProtocol(p, &f, e); }, kGoodPrt, {},
+         false},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -155,9 +158,12 @@ TEST(HostFiles, WindowsLineEndsAreRefusedAsSuch)
         EXPECT_TRUE(c.read(path, &error)) << error.toStdString();
 
         ASSERT_TRUE(writeFile(path, QByteArray(c.header).replace("\n", "\r\n") + c.payload, &error));
-        EXPECT_FALSE(c.read(path, &error));
-        EXPECT_EQ(error.toStdString(),
-                  (path + ": line 1: Windows line ends (CR LF) are not accepted; lines must end in LF alone").toStdString());
+        error.clear();
+        EXPECT_EQ(c.read(path, &error), !c.binary) << error.toStdString();
+        if (c.binary)
+            EXPECT_EQ(error.toStdString(), (path + ": line 1: Windows line ends (CR LF) are not accepted in a binary "
+                                                   "file; lines must end in LF alone")
+                                               .toStdString());
     }
 }
 
@@ -285,13 +291,8 @@ TEST(HostFiles, MalformedFilesAreRefusedWithAReason)
          "byte 0x0b"},
         {"PRT missing name", &parseAsProtocol, QByteArray(kGoodPrt).replace("name Blocks", "name"), "name is missing"},
         {"PRT trailing text", &parseAsProtocol, kGoodPrt + "21 30\n", "unexpected text"},
-        {"PRT one line with a Windows line end", &parseAsProtocol, QByteArray(kGoodPrt).replace("timing 0\n", "timing 0\r\n"),
-         "line 3: Windows line ends"},
         {"a Windows text of another kind", &parseAsVois, "name,value\r\nA,1\r\n", "first line"},
         {"an image of another kind", &parseAsVmr, "\x89PNG\r\n\x1a\n", "first line"},
-        {"VTC header line with a Windows line end", &parseAsVtc,
-         vtcHeader(QByteArray(kGoodVtcKeys).replace("type int16\n", "type int16\r\n")) + QByteArray(8, '\0'),
-         "line 7: Windows line ends"},
     };
     for (const Malformed& c : cases) {
         QString error;
