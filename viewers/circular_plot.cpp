@@ -121,6 +121,17 @@ void CircularPlot::valueChanged()
     plotSlice(slider->value() - 1);
 }
 
+void CircularPlot::blockSliderValueChanged(int value)
+{
+    auto* slider = qobject_cast<MySlider*>(sender());
+    if (!slider || slider->isSliderDown())
+        return;
+    GuiMutexGuard guard(mutex, "CircularPlot::blockSliderValueChanged");
+    if (!guard.locked())
+        return;
+    plotSlice(value - 1);
+}
+
 void CircularPlot::plotSlice(int k)
 {
     ConnectivityObject* object = connectivityObject();

@@ -39,8 +39,13 @@ signals:
     void closingWindow();
 
 public slots:
-    // Plots the slice of the block slider that sent it (slider value v shows slice v - 1).
+    // Plots the slice of the block slider that sent it (slider value v shows slice v - 1); the
+    // slider sends it when its handle is let go after a drag.
     void valueChanged();
+    // The block slider's value changed: plots that slice unless the handle is being dragged
+    // (a key, a page step, a click on the groove or the wheel set the value; a drag is drawn
+    // when it ends).
+    void blockSliderValueChanged(int value);
     // Shows only the edges with l / 1000 < weight < u / 1000.
     void displayRangeChanged(int l, int u);
     void showContextMenu(const QPoint& pos);

@@ -168,6 +168,7 @@ void CircularPlotWidget::plotMatrix(const Eigen::MatrixXf& matrix)
     makeConnectionsSplines();
     plotConnections();
     plotPoints();
+    applyWeightRange();
 
     plotChart->createDefaultAxes();
     for (QAbstractAxis* axis : plotChart->axes())
@@ -232,7 +233,7 @@ void CircularPlotWidget::plotLabels(QSize size)
         const float offsetX = float(placement.shift + placement.radial * double(-60.0f * ux));
         const float offsetY = float(placement.shift + placement.radial * double(-60.0f * uy));
         item->setPos(node + QPointF(double(offsetX), double(offsetY)));
-        item->show();
+        item->setVisible(labelsShown);
         labelItems.push_back(item);
     }
 }
@@ -255,10 +256,13 @@ void CircularPlotWidget::makeConnectionsSplines()
             const float w = weights(j, i);
             if (w == 0.0f)
                 continue;
+            // The pen follows the current options; spanning-tree edges stay red.
             const bool tree = isMstPair(i, j);
             QPen pen = tree ? mstPen : edgePen;
-            if (useWeights)
-                pen.setWidth(wholePixels(double(thicknessMultiplier * w)));
+            const double width = edgeWidth(double(w));
+            pen.setWidth(wholePixels(width));
+            if (!tree && colorizeEdges)
+                pen.setColor(Colormap::jet(double(w)));
 
             const QPointF& from = positions[std::size_t(j)];
             const QPointF& to = positions[std::size_t(i)];
@@ -272,7 +276,7 @@ void CircularPlotWidget::makeConnectionsSplines()
             edge->append(to);
 
             edge->setProperty("value", double(w));
-            edge->setProperty("pen-width", double(w * thicknessMultiplier));
+            edge->setProperty("pen-width", width);
             edge->setProperty("cmap-color", QVariant::fromValue(Colormap::jet(double(w))));
             edge->setProperty("default-color", QVariant::fromValue(edgeColor));
             storePen(edge, "pen", pen);
@@ -333,8 +337,14 @@ void CircularPlotWidget::fitPlotInView()
 {
     // The chart keeps its 660 x 660 size and the labels stand partly outside it. A view too
     // small for all of that shows it scaled down, so that no label is cut off at the window's
-    // edge; a larger view shows it at its natural size.
-    const QRectF contents = scene()->itemsBoundingRect();
+    // edge; a larger view shows it at its natural size. Only the chart and the texts count: an
+    // edge's bounds grow with its pen (an infinite weight draws the widest pen), but the chart
+    // clips what it draws to its plot area.
+    QRectF contents = plotChart->sceneBoundingRect();
+    for (const MyGraphicsSimpleTextItem* label : labelItems)
+        contents |= label->sceneBoundingRect();
+    if (triggerTitle && triggerTitle->isVisible())
+        contents |= triggerTitle->sceneBoundingRect();
     const QSize room = viewport()->size();
     if (contents.isEmpty() || room.isEmpty())
         return;
@@ -366,6 +376,7 @@ void CircularPlotWidget::repaintNow()
 
 void CircularPlotWidget::toggleLabels(bool shown)
 {
+    labelsShown = shown;
     for (MyGraphicsSimpleTextItem* item : labelItems)
         item->setVisible(shown);
     repaintNow();
@@ -373,7 +384,9 @@ void CircularPlotWidget::toggleLabels(bool shown)
 
 void CircularPlotWidget::setNodesSize(int size)
 {
-    // Before the first interval slice and on a trigger slice there are no nodes to resize.
+    // Before the first interval slice and on a trigger slice there are no nodes to resize; the
+    // next slice's nodes take the size.
+    markerSize = double(size);
     if (nodeSeries)
         nodeSeries->setMarkerSize(double(size));
     repaintNow();
@@ -407,12 +420,17 @@ void CircularPlotWidget::toggleColorizeEdges(bool colorize)
     repaintNow();
 }
 
+double CircularPlotWidget::edgeWidth(double w) const
+{
+    return useWeights ? w * double(thicknessMultiplier) : double(fixedThickness);
+}
+
 void CircularPlotWidget::updateEdgesWidth()
 {
     for (QSplineSeries* edge : sortedEdges) {
         const double w = edge->property("value").toDouble();
         QPen pen = penProperty(edge, "pen");
-        const double width = useWeights ? w * double(thicknessMultiplier) : double(fixedThickness);
+        const double width = edgeWidth(w);
         pen.setWidth(wholePixels(width));
         edge->setPen(pen);
         storePen(edge, "pen", pen);
@@ -463,11 +481,19 @@ void CircularPlotWidget::filterWeights(double low, double high)
 {
     // The weights are single precision: the ends are compared as such, so that an end of 0.2
     // excludes the weight 0.2 itself.
-    const float lowEnd = float(low);
-    const float highEnd = float(high);
+    hasWeightRange = true;
+    lowestWeight = float(low);
+    highestWeight = float(high);
+    applyWeightRange();
+}
+
+void CircularPlotWidget::applyWeightRange()
+{
+    if (!hasWeightRange)
+        return;
     for (QSplineSeries* edge : sortedEdges) {
         const float w = edge->property("value").toFloat();
-        const bool filteredOut = lowEnd >= w || w >= highEnd;
+        const bool filteredOut = lowestWeight >= w || w >= highestWeight;
         edge->setVisible(!filteredOut);
         edge->setProperty("filtered-out", filteredOut);
     }

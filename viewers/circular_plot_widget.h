@@ -70,8 +70,9 @@ public:
     void updateLabelsZoom();
     void updateScaleButtonPosition(QSize size);
 
-    // Display options; each repaints at once. They keep their values across plots, but a new
-    // plot draws with the plot-time rules (labels shown, creation pens, nodes at size 10).
+    // Display options; each repaints at once. They keep their values across plots and
+    // resizes: a new slice is drawn with the options last set (labels, node size, edge widths
+    // and colours, and the weight range once one was set).
     void toggleLabels(bool shown);
     void setNodesSize(int size);
     void setUseWeights(bool use);
@@ -80,7 +81,8 @@ public:
     void toggleColorizeEdges(bool colorize);
 
     // Shows exactly the edges whose weight lies in the open range (low, high), the ends taken in
-    // single precision like the weights; NaN weights stay shown. The caller updates the view.
+    // single precision like the weights; NaN weights stay shown. The range also filters every
+    // later slice (before the first call nothing is filtered). The caller updates the view.
     void filterWeights(double low, double high);
 
     // Shared passes over the edges, in ascending weight.
@@ -103,7 +105,11 @@ protected:
 
 private:
     void deleteLabels();
+    // Scales the view down when the chart and its labels do not fit it; 1 when they do.
     void fitPlotInView();
+    // The width of an edge of weight w with the current options, before truncation.
+    double edgeWidth(double w) const;
+    void applyWeightRange();
     void repaintNow();
     bool isMstPair(int i, int j) const;
 
@@ -122,7 +128,8 @@ private:
     Eigen::MatrixXi mstMask;
     bool hasMst = false;
     QFont labelFont;
-    double markerSize = 10.0;
+    double markerSize = 10.0;  // the node size option
+    bool labelsShown = true;
     QPen highlightPen;
     QPen edgePen;
     QPen mstPen;
@@ -131,6 +138,9 @@ private:
     float thicknessMultiplier = 5.0f;
     float fixedThickness = 1.0f;
     bool colorizeEdges = false;
+    bool hasWeightRange = false;  // set by the first filterWeights
+    float lowestWeight = 0.0f;    // the open weight range of filterWeights
+    float highestWeight = 0.0f;
     QMutex mutex;
     int conditionType = 0;
 };

@@ -186,6 +186,86 @@ int treePairs(const Eigen::MatrixXi& tree)
     return pairs;
 }
 
+// Where the block slider's handle stands now.
+QRect handleRect(MySlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    option.orientation = Qt::Horizontal;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+}
+
+void moveMouse(QWidget* widget, QPoint to)
+{
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QCoreApplication::processEvents();
+}
+
+// The plot shows the block that the block slider names: its edges, in weight order.
+void expectSliderBlockDrawn(const Inspected& result, const char* after)
+{
+    const std::vector<Eigen::MatrixXf> matrices = result.object->connectivityMatrix();
+    const int k = result.blockSlider()->value() - 1;
+    QVERIFY2(k >= 0 && k < int(matrices.size()), after);
+    QVERIFY2(drawnWeights(result.plot()) == upperWeights(matrices[std::size_t(k)]),
+             qPrintable(QStringLiteral("after %1 the slider names block %2 but another is drawn").arg(after).arg(k + 1)));
+}
+
+// What the inspector's option controls say, read from the controls themselves.
+struct ControlsSay {
+    bool labels;
+    int nodeSize;
+    bool weights;
+    double multiplier;
+    double fixedThickness;
+    bool colours;
+    float low;   // the range labels, as the plot compares weights: in single precision
+    float high;
+};
+
+ControlsSay controlsOf(const Inspected& result)
+{
+    return {result.control<QCheckBox>("chkBox_CircPlot_ShowLabels")->isChecked(),
+            result.control<QSpinBox>("sBox_CircPlot_NodesSize")->value(),
+            result.control<QCheckBox>("chkBox_CircPlot_ConnWeights")->isChecked(),
+            result.control<QDoubleSpinBox>("sBox_CircPlot_ThicknessMultiplier")->value(),
+            result.control<QDoubleSpinBox>("dsBox_CircPlot_EdgesThickness")->value(),
+            result.control<QCheckBox>("chkBox_CircPlot_ConnColors")->isChecked(),
+            result.control<QLabel>("lbl_Spanner_Low")->text().toFloat(),
+            result.control<QLabel>("lbl_Spanner_Upper")->text().toFloat()};
+}
+
+// Every label, node and edge of the drawn block is as the controls say: labels shown or
+// hidden, the node size, each edge's width (weight x multiplier, or the fixed thickness, in
+// whole pixels), its colour (red in the spanning tree, else the weight's jet colour or faint
+// black) and whether the weight lies inside the open range.
+void expectDrawnAsControlsSay(const Inspected& result, const char* after)
+{
+    const ControlsSay say = controlsOf(result);
+    CircularPlotWidget* plot = result.plot();
+    const QString where = QString::fromLatin1(after);
+    QVERIFY2(!labelsOf(plot).isEmpty(), qPrintable(where));
+    for (MyGraphicsSimpleTextItem* label : labelsOf(plot))
+        QVERIFY2(label->isVisible() == say.labels, qPrintable(where + ": label " + label->toPlainText()));
+    QVERIFY2(nodesOf(plot) && nodesOf(plot)->markerSize() == say.nodeSize, qPrintable(where + ": node size"));
+    for (QSplineSeries* edge : edgesOf(plot)) {
+        const float w = edge->property("value").toFloat();
+        const QString edgeAt = where + QStringLiteral(": edge of weight %1").arg(double(w));
+        const int width = int(say.weights ? double(w) * say.multiplier : say.fixedThickness);
+        QVERIFY2(edge->pen().width() == width, qPrintable(edgeAt + QStringLiteral(", width %1").arg(edge->pen().width())));
+        const QColor colour = edge->property("mst_sig").toBool() ? QColor(Qt::red)
+                              : say.colours                      ? Colormap::jet(double(w))
+                                                                 : QColor(0, 0, 0, 30);
+        QVERIFY2(edge->pen().color() == colour, qPrintable(edgeAt + ", colour"));
+        QVERIFY2(edge->isVisible() == (say.low < w && w < say.high), qPrintable(edgeAt + ", shown"));
+    }
+}
+
 // Answers the context menu that the next call opens by choosing the entry `text`, or fails after
 // a few seconds naming what it waited for.
 class PopupDriver {
@@ -300,6 +380,8 @@ private slots:
     void windowWithoutInspectorShowsNothing();
     void wholeRunResultHasNoSliderAndNoTree();
     void perBlockResultSwitchesSlicesOnRelease();
+    void blockSliderDrawsTheBlockItNames();
+    void newBlocksAreDrawnAsTheControlsSay();
     void triggerBlocksShowOnlyTheirTitle();
     void firstBlockTrigger();
     void disagreeingListsDrawWhatExists_data();
@@ -411,30 +493,108 @@ void TestCircularPlot::perBlockResultSwitchesSlicesOnRelease()
     QCOMPARE(drawnWeights(result.plot()), upperWeights(matrices[2]));
     QCOMPARE(redEdges(result.plot()), treePairs(trees[2]));
 
-    // A keyboard move changes the value without a release: no re-plot.
-    QTest::keyClick(slider, Qt::Key_Right);
-    QCOMPARE(slider->value(), 4);
-    QCOMPARE(drawnWeights(result.plot()), upperWeights(matrices[2]));
+}
 
-    // A real drag of the handle to the right end, released there.
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->value();
-    option.sliderValue = slider->value();
-    option.orientation = Qt::Horizontal;
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const QPoint end(slider->width() - 2, handle.center().y());
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+// Whatever moves the block slider, the plot shows the block the slider names once its value
+// settles: a key, a page step, a press on the groove. During a drag the plot stays as it was and
+// the block under the handle is drawn when the handle is let go.
+void TestCircularPlot::blockSliderDrawsTheBlockItNames()
+{
+    Inspected result = sampleResult(true);
+    openCircularPlot(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result.window()));
+    MySlider* slider = result.blockSlider();
+    slider->setFocus();
+
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Right, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_End, 12},
+                                            {Qt::Key_Left, 11}, {Qt::Key_PageDown, 10}, {Qt::Key_Home, 1}};
+    for (const auto& [key, value] : keys) {
+        QTest::keyClick(slider, key);
+        QCOMPARE(slider->value(), value);
+        expectSliderBlockDrawn(result, "a key");
+    }
+
+    // A press on the groove right of the handle moves the handle that way.
+    const QPoint groove(slider->width() - 4, handleRect(slider).center().y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, groove);
     QCoreApplication::processEvents();
-    QMouseEvent move(QEvent::MouseMove, end, slider->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(slider, &move);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, groove);
     QCoreApplication::processEvents();
+    QVERIFY(slider->value() > 1);
+    expectSliderBlockDrawn(result, "a press on the groove");
+
+    // A drag from block 2 to the right end, in steps, with the event loop running between them.
+    releaseBlockSliderAt(result, 2);
+    const QVector<float> before = drawnWeights(result.plot());
+    const QPoint start = handleRect(slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+    QCoreApplication::processEvents();
+    int passed = slider->value();
+    for (int x = start.x() + 20; x < slider->width() - 2; x += 20) {
+        moveMouse(slider, QPoint(x, start.y()));
+        passed = std::max(passed, slider->value());
+        QVERIFY2(drawnWeights(result.plot()) == before, qPrintable(QStringLiteral("redrawn during the drag at %1").arg(x)));
+    }
+    const QPoint end(slider->width() - 2, start.y());
+    moveMouse(slider, end);
+    QVERIFY(passed > 2);
+    QCOMPARE(slider->value(), 12);
+    QCOMPARE(drawnWeights(result.plot()), before);
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, end);
     QCoreApplication::processEvents();
-    QCOMPARE(slider->value(), 12);
-    QCOMPARE(drawnWeights(result.plot()), upperWeights(matrices[11]));
+    expectSliderBlockDrawn(result, "the end of a drag");
+}
+
+// The options the user set in the inspector hold for every block drawn later, and for a resized
+// window: the plot never falls back to defaults the controls do not show.
+void TestCircularPlot::newBlocksAreDrawnAsTheControlsSay()
+{
+    Inspected result = sampleResult(true);
+    openCircularPlot(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result.window()));
+    MySlider* slider = result.blockSlider();
+
+    click(result.control<QCheckBox>("chkBox_CircPlot_ShowLabels"));
+    auto* nodeSize = result.control<QSpinBox>("sBox_CircPlot_NodesSize");
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(nodeSize, Qt::Key_Up);
+    click(result.control<QCheckBox>("chkBox_CircPlot_ConnColors"));
+    auto* multiplier = result.control<QDoubleSpinBox>("sBox_CircPlot_ThicknessMultiplier");
+    multiplier->selectAll();
+    QTest::keyClicks(multiplier, QStringLiteral("8"));
+    // A press on the range slider's groove at 30 % brings the lower end there.
+    auto* span = result.control<QxtSpanSlider>("widget_CircPlot_Spanner");
+    QTest::mousePress(span, Qt::LeftButton, Qt::NoModifier, QPoint(span->width() * 3 / 10, span->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(span, Qt::LeftButton, Qt::NoModifier, QPoint(span->width() * 3 / 10, span->height() / 2));
+    QCoreApplication::processEvents();
+    const ControlsSay say = controlsOf(result);
+    QVERIFY(!say.labels && say.nodeSize == 13 && say.colours && say.multiplier == 8.0);
+    QVERIFY2(say.low > 0.1f && say.high == 1.0f, qPrintable(QString::number(double(say.low))));
+    expectDrawnAsControlsSay(result, "setting the options");
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    expectSliderBlockDrawn(result, "a key");
+    expectDrawnAsControlsSay(result, "a key");
+    releaseBlockSliderAt(result, 5);
+    expectDrawnAsControlsSay(result, "a drag");
+
+    // Weights off: the fixed thickness, on this block and the next.
+    click(result.control<QCheckBox>("chkBox_CircPlot_ConnWeights"));
+    QTest::keyClick(result.control<QDoubleSpinBox>("dsBox_CircPlot_EdgesThickness"), Qt::Key_Up);
+    QTest::keyClick(slider, Qt::Key_PageDown);
+    expectDrawnAsControlsSay(result, "the fixed thickness");
+
+    result.window()->resize(900, 980);
+    QCoreApplication::processEvents();
+    expectDrawnAsControlsSay(result, "a resize");
+
+    // Closed and opened again, the window still draws as the controls say.
+    result.window()->close();
+    openCircularPlot(result);
+    QTest::keyClick(slider, Qt::Key_PageDown);
+    expectDrawnAsControlsSay(result, "reopening");
 }
 
 void TestCircularPlot::triggerBlocksShowOnlyTheirTitle()

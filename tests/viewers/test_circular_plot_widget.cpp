@@ -136,6 +136,12 @@ struct Plot {
 
 QColor penColour(const QSplineSeries* edge) { return edge->pen().color(); }
 
+// Channels within a few steps of each other (antialiasing and rounding).
+bool sameColor(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(LabelExpectation)
@@ -165,7 +171,10 @@ private slots:
     void rangeFilterHasOpenEnds_data();
     void rangeFilterHasOpenEnds();
     void optionsChangeDrawnEdges();
-    void newPlotUsesPlotTimeRules();
+    void newPlotKeepsTheOptions();
+    void theViewScalesDownOnlyWhenThePlotDoesNotFit_data();
+    void theViewScalesDownOnlyWhenThePlotDoesNotFit();
+    void grabsShowTheDrawnEdges();
     void optionsWithoutNodesDoNothing();
     void degenerateSlicesDrawWhatExists_data();
     void degenerateSlicesDrawWhatExists();
@@ -670,29 +679,147 @@ void TestCircularPlotWidget::optionsChangeDrawnEdges()
         QCOMPARE(edge->pen().width(), int(edge->property("value").toDouble() * 2.0));
 }
 
-void TestCircularPlotWidget::newPlotUsesPlotTimeRules()
+void TestCircularPlotWidget::newPlotKeepsTheOptions()
 {
     Plot plot(viewer_fixtures::randomConnectivity(4, 1));
+    plot.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot.widget));
     plot.widget.toggleLabels(false);
     plot.widget.setNodesSize(30);
     plot.widget.toggleColorizeEdges(true);
     plot.widget.setUseWeights(false);
-    plot.widget.setFixedThickness(4.0f);
-    plot.widget.filterWeights(0.9, 1.0);
+    plot.widget.setFixedThickness(4.5f);
+    plot.widget.filterWeights(0.5, 1.0);
 
-    plot.widget.plotMatrix(viewer_fixtures::randomConnectivity(5, 2), 0, sliceProperties());
-    for (MyGraphicsSimpleTextItem* label : labelsOf(plot.widget))
-        QVERIFY(label->isVisible());
-    QCOMPARE(nodesOf(plot.widget)->markerSize(), 10.0);
-    for (QSplineSeries* edge : edgesOf(plot.widget)) {
-        QVERIFY(edge->isVisible());
-        QCOMPARE(penColour(edge), kEdgeBlack);  // colouring shows again when next changed
-        QCOMPARE(edge->pen().width(), 1);       // weights off: the creation width
+    // The next slice is drawn with every option as it was last set, and a resize keeps them.
+    const Eigen::MatrixXf next = viewer_fixtures::randomConnectivity(5, 2);
+    plot.widget.setLabels(viewer_fixtures::regionNames(5));
+    plot.widget.plotMatrix(next, 0, sliceProperties(treeOf(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}})));
+    for (int resized = 0; resized < 2; ++resized) {
+        QCOMPARE(labelsOf(plot.widget).size(), 5);
+        for (MyGraphicsSimpleTextItem* label : labelsOf(plot.widget))
+            QVERIFY(!label->isVisible());
+        QCOMPARE(nodesOf(plot.widget)->markerSize(), 30.0);
+        QCOMPARE(edgesOf(plot.widget).size(), 10);
+        for (QSplineSeries* edge : edgesOf(plot.widget)) {
+            const float w = edge->property("value").toFloat();
+            const bool tree = edge->property("mst_sig").toBool();
+            QCOMPARE(penColour(edge), tree ? QColor(Qt::red) : Colormap::jet(double(w)));
+            QCOMPARE(edge->pen().width(), 4);
+            QCOMPARE(edge->property("pen-width").toDouble(), 4.5);
+            QCOMPARE(edge->isVisible(), 0.5f < w && w < 1.0f);
+            QCOMPARE(edge->property("filtered-out").toBool(), !edge->isVisible());
+        }
+        plot.widget.resize(700, 650);
+        QCoreApplication::processEvents();
     }
-    // The stored options still act when next changed.
-    plot.widget.setFixedThickness(4.0f);
+
+    // Weights used again: the next slice's widths follow the multiplier.
+    plot.widget.setUseWeights(true);
+    plot.widget.setThicknessMultiplier(8.0);
+    plot.widget.plotMatrix(next, 0, sliceProperties());
     for (QSplineSeries* edge : edgesOf(plot.widget))
-        QCOMPARE(edge->pen().width(), 4);
+        QCOMPARE(edge->pen().width(), int(edge->property("value").toDouble() * 8.0));
+}
+
+// The plot is scaled down when the view is too small for the chart and its labels, and shown at
+// its natural size (scale exactly 1) when it fits. An edge's pen does not count: a slice with an
+// infinite weight (the widest pen) is scaled as the same slice with a finite weight there.
+void TestCircularPlotWidget::theViewScalesDownOnlyWhenThePlotDoesNotFit_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<float>("weight");
+    QTest::addColumn<bool>("fits");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("small view") << QSize(646, 600) << 0.5f << false;
+    QTest::newRow("small view, infinite weight") << QSize(646, 600) << inf << false;
+    QTest::newRow("large view") << QSize(1600, 1600) << 0.5f << true;
+    QTest::newRow("large view, infinite weight") << QSize(1600, 1600) << inf << true;
+    QTest::newRow("large view, huge weight") << QSize(1600, 1600) << 1e30f << true;
+}
+
+void TestCircularPlotWidget::theViewScalesDownOnlyWhenThePlotDoesNotFit()
+{
+    QFETCH(QSize, view);
+    QFETCH(float, weight);
+    QFETCH(bool, fits);
+    Eigen::MatrixXf matrix = viewer_fixtures::randomConnectivity(6, 4);
+    matrix(0, 3) = matrix(3, 0) = weight;
+
+    CircularPlotWidget widget;
+    widget.resize(view);
+    widget.setLabels({"L-Visual", "R-Visual", "L-Motor", "R-Motor", "Precuneus", "L-Angular"});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.plotMatrix(matrix, 0, sliceProperties());
+    QCoreApplication::processEvents();
+
+    const double scale = widget.transform().m11();
+    QCOMPARE(widget.transform().m22(), scale);
+    if (fits)
+        QCOMPARE(scale, 1.0);
+    else
+        QVERIFY2(scale < 1.0 && scale > 0.5, qPrintable(QString::number(scale)));
+
+    // Nothing the user must read is cut off: the chart and every label lie inside the view.
+    const QRect room = widget.viewport()->rect().adjusted(-1, -1, 1, 1);
+    QVERIFY(room.contains(widget.mapFromScene(widget.chart()->sceneBoundingRect()).boundingRect()));
+    for (MyGraphicsSimpleTextItem* label : labelsOf(widget))
+        QVERIFY2(room.contains(widget.mapFromScene(label->sceneBoundingRect()).boundingRect()),
+                 qPrintable(label->toPlainText()));
+
+    // The same slice with a finite weight in that cell is scaled alike.
+    Eigen::MatrixXf finite = matrix;
+    finite(0, 3) = finite(3, 0) = 0.5f;
+    widget.plotMatrix(finite, 0, sliceProperties());
+    QCOMPARE(widget.transform().m11(), scale);
+}
+
+// Grabs of a small slice whose edges stand apart, read at each edge's control point (the curve
+// passes through it): the spanning-tree edge is red, a coloured edge has its weight's colour, an
+// edge hidden by the range leaves the background and the hovered edge is blue.
+void TestCircularPlotWidget::grabsShowTheDrawnEdges()
+{
+    // Four nodes on the circle; the chords (0, 1), (2, 3) and (0, 2) bend towards the centre
+    // at points far apart.
+    const Eigen::MatrixXf matrix = symmetric(4, {{0, 1, 0.9f}, {2, 3, 0.5f}, {0, 2, 0.2f}});
+    CircularPlotWidget widget;
+    widget.resize(1000, 1000);
+    widget.setLabels(viewer_fixtures::regionNames(4));
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.setThicknessMultiplier(10.0);  // widths 9, 5 and 2
+    widget.toggleColorizeEdges(true);
+    widget.plotMatrix(matrix, 0, sliceProperties(treeOf(4, {{0, 1}})));
+    QCoreApplication::processEvents();
+    QCOMPARE(widget.transform().m11(), 1.0);
+
+    auto colourAt = [&widget](const QSplineSeries* edge) {
+        const QPointF onChart = widget.chart()->mapToPosition(edge->at(1), const_cast<QSplineSeries*>(edge));
+        const QPoint inView = widget.mapFromScene(widget.chart()->mapToScene(onChart));
+        return widget.viewport()->grab().toImage().pixelColor(inView);
+    };
+    QSplineSeries* tree = edgeBetween(widget, 0, 1);
+    QSplineSeries* coloured = edgeBetween(widget, 2, 3);
+    QSplineSeries* light = edgeBetween(widget, 0, 2);
+    QVERIFY(tree && coloured && light);
+    const QColor background = widget.viewport()->grab().toImage().pixelColor(5, 5);
+
+    QVERIFY2(sameColor(colourAt(tree), Qt::red), qPrintable(colourAt(tree).name()));
+    QVERIFY2(sameColor(colourAt(coloured), Colormap::jet(0.5)), qPrintable(colourAt(coloured).name()));
+    QVERIFY2(sameColor(colourAt(light), Colormap::jet(0.2f)), qPrintable(colourAt(light).name()));
+
+    widget.filterWeights(0.3, 1.0);
+    widget.viewport()->update();
+    QVERIFY2(sameColor(colourAt(light), background), qPrintable(colourAt(light).name()));
+    QVERIFY(sameColor(colourAt(coloured), Colormap::jet(0.5)));
+
+    emit coloured->hovered(coloured->at(1), true);
+    QVERIFY2(sameColor(colourAt(coloured), Qt::blue), qPrintable(colourAt(coloured).name()));
+    QVERIFY(sameColor(colourAt(tree), Qt::red));
+    emit coloured->hovered(coloured->at(1), false);
+    QVERIFY(sameColor(colourAt(coloured), Colormap::jet(0.5)));
+    QVERIFY(widget.grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/circular_plot_small_slice.png")));
 }
 
 void TestCircularPlotWidget::optionsWithoutNodesDoNothing()
