@@ -979,7 +979,18 @@ void TestCircularPlot::grabsOfAPerBlockResult()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     releaseBlockSliderAt(result, 2);
     const QString folder = viewer_fixtures::grabFolder();
-    QVERIFY(window->grab().save(folder + QStringLiteral("/circular_plot_block.png")));
+    const QImage block = window->grab().toImage();
+    QVERIFY(block.save(folder + QStringLiteral("/circular_plot_block.png")));
+    // Every node is drawn where the plot puts it: a black marker over the edges.
+    CircularPlotWidget* plot = result.plot();
+    QScatterSeries* nodes = nodesOf(plot);
+    QVERIFY(nodes && nodes->count() == 6);
+    for (const QPointF& node : nodes->pointsVector()) {
+        const QPointF onChart = plot->chart()->mapToPosition(node, nodes);
+        const QPoint inView = plot->mapFromScene(plot->chart()->mapToScene(onChart));
+        const QColor painted = block.pixelColor(plot->viewport()->mapTo(window, inView));
+        QVERIFY2(painted.lightness() < 40, qPrintable(painted.name()));
+    }
 
     // The heaviest ordinary edge hovered: blue, the others faded, its weight shown.
     QSplineSeries* hovered = nullptr;

@@ -215,7 +215,14 @@ private slots:
                      QStringLiteral("background-color: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue()));
         }
         QVERIFY(box->isEnabled());
-        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/line_plot_conditions.png")));
+        const QImage shot = plot->grab().toImage();
+        QVERIFY(shot.save(viewer_fixtures::grabFolder() + QStringLiteral("/line_plot_conditions.png")));
+        // The legend's colour boxes are painted in their lines' colours.
+        for (int i = 0; i < 4; ++i) {
+            const QWidget* colourBox = legend(plot.get(), i, 0);
+            const QColor painted = shot.pixelColor(colourBox->mapTo(plot.get(), colourBox->rect().center()));
+            QVERIFY2(sameColor(painted, QColor(expected[i])), qPrintable(QStringLiteral("row %1: %2").arg(i).arg(describe(painted))));
+        }
     }
 
     void hoveringANameFadesTheOtherLines()

@@ -131,7 +131,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(browser));
         QCOMPARE(browser->windowTitle(), QStringLiteral("Browse Connectivity Map"));
         QVERIFY(!browser->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(browser->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/view_matrix_protocol.png")));
+        const QImage shot = browser->grab().toImage();
+        QVERIFY(shot.save(viewer_fixtures::grabFolder() + QStringLiteral("/view_matrix_protocol.png")));
 
         const QStringList blocks = sample->protocol().onsetToName.values();
         const QList<int> onsets = sample->protocol().onsetToName.keys();
@@ -144,6 +145,11 @@ private slots:
         for (int k = 0; k < 12; ++k) {
             QCOMPARE(conditionLabel(browser, k, true)->text(), blocks.at(k));
             QCOMPARE(swatchColor(conditionLabel(browser, k, false)), expected.value(blocks.at(k)));
+            // The swatch is painted in that colour.
+            const QWidget* swatch = conditionLabel(browser, k, false);
+            const QColor painted = shot.pixelColor(swatch->mapTo(browser, swatch->rect().center()));
+            QVERIFY2(sameColor(painted, QColor(expected.value(blocks.at(k)))),
+                     qPrintable(QStringLiteral("block %1: %2").arg(k).arg(describe(painted))));
             auto* onset = qobject_cast<QLabel*>(grid->itemAtPosition(k, 2)->widget());
             QCOMPARE(onset->text(), QString::number(onsets.at(k)));
             QCOMPARE(onset->toolTip(), QStringLiteral("in TR"));
