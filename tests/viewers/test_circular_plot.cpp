@@ -900,7 +900,10 @@ void TestCircularPlot::exportsThePlotAsPng()
     // arrive meanwhile are carried out, not skipped.
     dialog_support::FileDialogSeen seen;
     const dialog_support::ModalDriver::Action choose = dialog_support::chooseFile(chosen, &seen);
+    bool saveMode = false;
     dialog_support::ModalDriver driver([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            saveMode = files->acceptMode() == QFileDialog::AcceptSave;
         releaseBlockSliderAt(result, 3);
         result.window()->displayRangeChanged(0, 500);
         choose(dialog);
@@ -915,6 +918,7 @@ void TestCircularPlot::exportsThePlotAsPng()
 
     QCOMPARE(seen.title, QStringLiteral("Save as..."));
     QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("PNG (*.png)")});
+    QVERIFY2(saveMode, "the file dialog is not in save mode");
     QCOMPARE(drawnWeights(result.plot()), upperWeights(matrices[2]));
     for (QSplineSeries* edge : edgesOf(result.plot()))
         QCOMPARE(edge->isVisible(), edge->property("value").toFloat() < 0.5f);

@@ -4,6 +4,7 @@
 // later), and failed writes.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,13 +107,20 @@ void DataExportTest::reinspect(std::vector<Eigen::MatrixXf> matrices)
 
 void DataExportTest::exportWith(const char* button, const QString& chosen, std::vector<ModalDriver::Action> more)
 {
-    std::vector<ModalDriver::Action> actions{chosen.isEmpty() ? dialog_support::cancelFileDialog()
-                                                              : dialog_support::chooseFile(chosen)};
+    const ModalDriver::Action answer = chosen.isEmpty() ? dialog_support::cancelFileDialog()
+                                                        : dialog_support::chooseFile(chosen);
+    bool saveMode = false;
+    std::vector<ModalDriver::Action> actions{[answer, &saveMode](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        answer(modal);
+    }};
     actions.insert(actions.end(), more.begin(), more.end());
     const std::size_t expected = actions.size();
     ModalDriver driver(std::move(actions));
     click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
     QCOMPARE(driver.handled(), int(expected));
+    QVERIFY2(saveMode, "the file dialog is not in save mode");
 }
 
 void DataExportTest::baseNameDropsOnlyTrailingSuffixes_data()
