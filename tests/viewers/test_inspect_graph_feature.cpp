@@ -3,16 +3,21 @@
 // with every block visible, the block colours the matrix browser uses, results whose subject's
 // protocol flag or protocol changed after the estimation, and hand-made results with more
 // matrices than blocks.
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include "connectivity_object.h"
 #include "connectivity_object_ui.h"
+#include "dialog_support.h"
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "line_plot.h"
@@ -205,10 +210,9 @@ private slots:
         QCOMPARE(plot->lineSeries()->count(), 12);
         expectEveryPointDrawn(plot->lineChart(), plot->lineSeries());
         QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_sample.png")));
-        // At its first size the chart gives each of twelve categories too little room and the
-        // labels are elided; a wider window shows them all.
-        plot->resize(1400, 900);
-        QVERIFY(plot->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_sample_wide.png")));
+        // The twelve block names are shown in full at the window's first size.
+        QCOMPARE(plot->size(), QSize(800, 600));
+        QCOMPARE(elidedCategories(plot->lineChart()), QStringList());
     }
 
     // Charts name the blocks the result was estimated with, whatever the subject says later; a
@@ -276,6 +280,52 @@ private slots:
         for (QLabel* label : plot->findChildren<MyLabel*>())
             triggerRow = triggerRow || label->text() == QLatin1String("Trigger: Cue");
         QVERIFY(triggerRow);
+    }
+
+    // All of the sample's regions, the empty one among them: its clustering coefficient is
+    // undefined. The chart's CSV export, through its context menu into a real file, still holds
+    // one value per region in region order, the undefined one written "nan".
+    void theExportKeepsTheUndefinedValueOfAnEmptyRegion()
+    {
+        auto subject = viewer_fixtures::SampleWorkspace::instance().loadSubject(0, false, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        const QStringList names = subject->voisNames(false);
+        const int empty = int(std::find_if(names.begin(), names.end(),
+                                           [](const QString& name) { return name.startsWith(QLatin1String("Empty-Region")); })
+                              - names.begin());
+        QVERIFY(empty > 0 && empty < 8);
+        ConnectivityObject* object = viewer_fixtures::estimate(subject.get(), &results);
+        auto inspector = shownInspector(object);
+        auto* plot = computeAndInspect<LinePlot>(inspector.get(), QStringLiteral("clustering_coeff"));
+        QVERIFY(plot);
+        QVERIFY(QTest::qWaitForWindowExposed(plot));
+        const std::vector<float> stored = storedResult(inspector.get(), QStringLiteral("clustering_coeff")).front();
+        QCOMPARE(int(stored.size()), 9);
+        QVERIFY2(std::isnan(stored[std::size_t(empty)]), qPrintable(QString::number(double(stored[std::size_t(empty)]))));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("clustering.csv"));
+        {
+            ModalWatchdog watchdog;
+            dialog_support::ModalDriver driver(typeAndSave(file));
+            PopupClicker clicker(QStringLiteral("Export to CSV..."));
+            emit plot->lineChartView()->customContextMenuRequested(QPoint(40, 40));
+            QVERIFY2(clicker.clicked() && driver.done() && !watchdog.fired(), "no menu or no save dialog came");
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QStringList fields = QString::fromLatin1(written.readAll()).split(QLatin1Char(','));
+        QCOMPARE(fields.size(), 9);
+        for (int region = 0; region < 9; ++region) {
+            const float value = stored[std::size_t(region)];
+            if (region == empty)
+                QCOMPARE(fields.at(region), QStringLiteral("nan"));
+            else
+                QVERIFY2(std::abs(fields.at(region).toDouble() - double(value)) <= 1e-5 * std::max(1.0, std::abs(double(value))),
+                         qPrintable(QStringLiteral("region %1: %2 for %3").arg(region).arg(fields.at(region)).arg(double(value))));
+        }
+        // Every drawn point stands at its own region.
+        for (const QPointF& point : plot->series().front()->pointsVector())
+            QCOMPARE(float(point.y()), stored.at(std::size_t(point.x())));
     }
 
     void eachPressOpensAWindowThatLivesWithTheInspector()
