@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace dialog_support {
 
@@ -80,6 +81,14 @@ ModalDriver::Action acknowledgeMessage(QString* title, QString* text)
         else
             box->accept();
     };
+}
+
+void realClick(QWidget* widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
 }
 
 QWidget* topLevelNamed(const QString& name)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,9 @@ ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen = nullp
 ModalDriver::Action cancelFileDialog(FileDialogSeen* seen = nullptr);
 // Reads a message box's title and text, then presses its default button.
 ModalDriver::Action acknowledgeMessage(QString* title, QString* text);
+
+// A person's click: press, the event loop runs, release; at the widget's centre when `at` is null.
+void realClick(QWidget* widget, QPoint at = QPoint());
 
 // The top-level widget with that object name, or null.
 QWidget* topLevelNamed(const QString& name);

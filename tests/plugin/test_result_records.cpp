@@ -43,17 +43,6 @@ enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3 };
 // The circular plot's region labels carry this item type.
 constexpr int kRegionLabelType = QGraphicsItem::UserType + 1;
 
-// A person's click: press, the event loop runs, release.
-void realClick(QWidget* widget, QPoint at = {})
-{
-    if (at.isNull())
-        at = widget->rect().center();
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-}
-
 void doubleClick(QListWidget* list, int row)
 {
     const QPoint centre = list->visualItemRect(list->item(row)).center();

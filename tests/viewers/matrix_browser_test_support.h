@@ -25,15 +25,11 @@
 #include <cstdlib>
 #include <functional>
 
+#include "dialog_support.h"
+
 namespace matrix_browser_test {
 
-inline void realClick(QWidget* widget, QPoint at = QPoint())
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-}
+using dialog_support::realClick;
 
 inline void sendEnter(QWidget* widget, QPoint at = QPoint(1, 1))
 {
@@ -246,5 +242,17 @@ private:
     int m_polls = 0;
     bool m_clicked = false;
 };
+
+// Saves a chart window's values as a person does: the context menu of `view`, "Export to CSV...",
+// `file` typed into the save dialog. False when no menu or no save dialog came, or a dialog had
+// to be closed unanswered.
+inline bool exportChartCsv(QWidget* view, const QString& file)
+{
+    ModalWatchdog watchdog;
+    dialog_support::ModalDriver driver(typeAndSave(file));
+    PopupClicker clicker(QStringLiteral("Export to CSV..."));
+    emit view->customContextMenuRequested(QPoint(40, 40));
+    return clicker.clicked() && driver.done() && !watchdog.fired();
+}
 
 }  // namespace matrix_browser_test

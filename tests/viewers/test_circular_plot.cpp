@@ -78,7 +78,10 @@ struct Inspected {
 };
 
 // A click as a person makes it: press, the event loop runs, release.
-void click(QWidget* widget, QPoint at);
+void click(QWidget* widget, QPoint at)
+{
+    dialog_support::realClick(widget, at);
+}
 
 // A click on a check box's indicator (a box without text takes clicks there only).
 void click(QCheckBox* box)
@@ -86,16 +89,6 @@ void click(QCheckBox* box)
     QStyleOptionButton option;
     option.initFrom(box);
     click(box, box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box).center());
-}
-
-void click(QWidget* widget, QPoint at)
-{
-    if (at.isNull())
-        at = widget->rect().center();
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
 }
 
 void openCircularPlot(Inspected& result)

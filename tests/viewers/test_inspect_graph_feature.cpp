@@ -304,13 +304,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("clustering.csv"));
-        {
-            ModalWatchdog watchdog;
-            dialog_support::ModalDriver driver(typeAndSave(file));
-            PopupClicker clicker(QStringLiteral("Export to CSV..."));
-            emit plot->lineChartView()->customContextMenuRequested(QPoint(40, 40));
-            QVERIFY2(clicker.clicked() && driver.done() && !watchdog.fired(), "no menu or no save dialog came");
-        }
+        QVERIFY2(exportChartCsv(plot->lineChartView(), file), "no menu or no save dialog came");
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QStringList fields = QString::fromLatin1(written.readAll()).split(QLatin1Char(','));
