@@ -179,11 +179,13 @@ int treePairs(const Eigen::MatrixXi& tree)
     return pairs;
 }
 
-// Where the block slider's handle stands now.
+// Where the block slider's handle stands now. The state must say horizontal, as the slider's own
+// does, or the style sheet's ":horizontal" rules would not place the groove and handle.
 QRect handleRect(MySlider* slider)
 {
     QStyleOptionSlider option;
     option.initFrom(slider);
+    option.state |= QStyle::State_Horizontal;
     option.minimum = slider->minimum();
     option.maximum = slider->maximum();
     option.sliderPosition = slider->value();
@@ -988,6 +990,21 @@ void TestCircularPlot::grabsOfAPerBlockResult()
         const QColor painted = block.pixelColor(plot->viewport()->mapTo(window, inView));
         QVERIFY2(painted.lightness() < 40, qPrintable(painted.name()));
     }
+    // The block slider's names stand above its groove: the second block's over the handle, which
+    // itself shows no text.
+    MySlider* slider = result.blockSlider();
+    const QPoint sliderTopLeft = slider->mapTo(window, QPoint());
+    const QRect handle = handleRect(slider).translated(sliderTopLeft);
+    const QRect aboveHandle(handle.left(), sliderTopLeft.y(), handle.width(), handle.top() - sliderTopLeft.y());
+    const auto darkIn = [&block](const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += block.pixelColor(x, y).lightness() < 60;
+        return dark;
+    };
+    QCOMPARE(darkIn(handle), 0);
+    QVERIFY(darkIn(aboveHandle) > 0);
 
     // The heaviest ordinary edge hovered: blue, the others faded, its weight shown.
     QSplineSeries* hovered = nullptr;
