@@ -363,6 +363,20 @@ TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
         << "the server sent " << server.bytesSent() << " bytes";
 }
 
+// The versions that one check against `host` announces (one per answer).
+QList<QVersionNumber> announcedVersions(const QString& host)
+{
+    CheckUpdate checker(nullptr);
+    checker.setManifestHost(host);
+    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
+    checker.check();
+    waitForAnswer(checker);
+    QList<QVersionNumber> announced;
+    for (const QList<QVariant>& signal : versions)
+        announced << signal.at(0).value<QVersionNumber>();
+    return announced;
+}
+
 // The body counts as sent: a compressed one is not inflated, since a small one may inflate to
 // any size. A server that compresses the manifest all the same announces no version.
 TEST(CheckUpdate, ACompressedBodyIsNotInflated)
@@ -372,13 +386,7 @@ TEST(CheckUpdate, ACompressedBodyIsNotInflated)
         SCOPED_TRACE(encoding.constData());
         ManifestServer server(200, zlibStream, "Content-Encoding: " + encoding + "\r\n");
         ASSERT_TRUE(server.listening());
-        CheckUpdate checker(nullptr);
-        checker.setManifestHost(server.host());
-        QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
-        checker.check();
-        waitForAnswer(checker);
-        ASSERT_EQ(versions.count(), 1);
-        EXPECT_TRUE(versions.at(0).at(0).value<QVersionNumber>().isNull());
+        EXPECT_EQ(announcedVersions(server.host()), QList<QVersionNumber>{QVersionNumber()});
     }
 }
 
@@ -388,13 +396,7 @@ TEST(CheckUpdate, ABodyAtTheLimitIsRead)
     body += QByteArray(int(CheckUpdate::kMaxManifestBytes) - body.size(), ' ');
     ManifestServer server(200, body);
     ASSERT_TRUE(server.listening());
-    CheckUpdate checker(nullptr);
-    checker.setManifestHost(server.host());
-    QSignalSpy versions(&checker, &CheckUpdate::manifestVersion);
-    checker.check();
-    waitForAnswer(checker);
-    ASSERT_EQ(versions.count(), 1);
-    EXPECT_EQ(versions.at(0).at(0).value<QVersionNumber>(), QVersionNumber(1, 3, 2));
+    EXPECT_EQ(announcedVersions(server.host()), QList<QVersionNumber>{QVersionNumber(1, 3, 2)});
 }
 
 TEST(CheckUpdate, AServerThatNeverAnswersFailsTheFetchAfterTheTimeout)
