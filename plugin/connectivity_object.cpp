@@ -2,9 +2,12 @@
 
 #include <set>
 
+#include <QApplication>
+
 #include <tarvik/tarvik.h>
 
 #include "connectivity_object_ui.h"
+#include "window_stacking.h"
 
 ConnectivityObject::ConnectivityObject(QString name, QObject* parent)
     : QObject(parent), name(std::move(name))
@@ -79,15 +82,33 @@ QStringList ConnectivityObject::ViewLabels() { return {}; }
 
 std::string ConnectivityObject::describe() { return {}; }
 
+namespace {
+
+QList<QWidget*> openInspectors()
+{
+    QList<QWidget*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<ConnectivityObjectUI*>(window) && window->isVisible())
+            open << window;
+    return open;
+}
+
+}  // namespace
+
+// The inspector has no Qt parent; the window system keeps it in front of the window that owns
+// this result (the main dialog), which may stay on top of every other window.
 void ConnectivityObject::show()
 {
     if (!inspector) {
         auto* created = new ConnectivityObjectUI(this, nullptr);
         created->setAttribute(Qt::WA_DeleteOnClose);
         connect(created, SIGNAL(destroyed(QObject*)), this, SLOT(connectivityObjectUIDestroyed(QObject*)));
+        auto* owner = qobject_cast<QWidget*>(parent());
+        window_stacking::keepInFrontOf(created, owner);
+        window_stacking::placeClearOf(created, openInspectors(), owner);
         inspector = created;
     }
-    inspector->show();
+    window_stacking::bringToFront(inspector);
 }
 
 void ConnectivityObject::connectivityObjectUIDestroyed(QObject*)

@@ -17,6 +17,7 @@
 #include "subject.h"
 #include "subjects_model.h"
 #include "ui_plexum.h"
+#include "window_stacking.h"
 
 namespace {
 
@@ -426,7 +427,8 @@ void Plexum::closeDialog(bool)
 
 void Plexum::toggled_keepWindowOnTop(bool state)
 {
-    // Changing the flags hides the window, so it is shown again.
-    setWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, state));
+    // The hint changes in place: recreating the native window (as QWidget::setWindowFlags does)
+    // would cut the result windows loose from it, and the dialog would cover them again.
+    window_stacking::setStaysOnTop(this, state);
     show();
 }

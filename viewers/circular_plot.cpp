@@ -15,6 +15,7 @@
 #include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_circularplotwindow.h"
+#include "window_stacking.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ Slice sliceOf(ConnectivityObject& object, int k)
 
 }  // namespace
 
-CircularPlot::CircularPlot(QWidget* parent) : QMainWindow(parent)
+CircularPlot::CircularPlot(QWidget* parent) : QMainWindow(parent, window_stacking::ownedWindowFlags())
 {
     ui = new Ui_CircularPlotWindow;
     plotWidget = new CircularPlotWidget(this);

@@ -14,6 +14,7 @@
 #include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_connectivityobjectui.h"
+#include "window_stacking.h"
 
 namespace {
 
@@ -76,12 +77,15 @@ QPushButton* measureButton(const QString& text, int row, const QString& key, boo
     return button;
 }
 
-// Asks before an expensive measure runs on a large graph; true unless the answer is No.
-bool confirmLargeComputation()
+// Asks before an expensive measure runs on a large graph; true unless the answer is No. The box
+// has no parent window but is kept in front of the inspector: a modal box behind a window that
+// stays on top would leave the user with a plug-in that no longer answers.
+bool confirmLargeComputation(QWidget* inspector)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Caution."),
                     QStringLiteral("The matrix is too big and the computation might take too long. Continue?"),
                     QMessageBox::Yes | QMessageBox::No);
+    window_stacking::keepInFrontOf(&box, inspector);
     return box.exec() != QMessageBox::No;
 }
 
@@ -217,7 +221,7 @@ void ConnectivityObjectUI::computeGraphFeature(bool)
     const graph_measures::Measure* measure = graph_measures::find(key);
     if (!measure)
         return;
-    if (graph_measures::needsConfirmation(*measure, nodes) && !confirmLargeComputation())
+    if (graph_measures::needsConfirmation(*measure, nodes) && !confirmLargeComputation(this))
         return;
 
     const QVariant result = graph_measures::compute(*measure, matrices);

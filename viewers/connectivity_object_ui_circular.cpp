@@ -4,6 +4,7 @@
 #include "circular_plot.h"
 #include "circular_plot_widget.h"
 #include "ui_connectivityobjectui.h"
+#include "window_stacking.h"
 
 void ConnectivityObjectUI::plotCircular(bool)
 {
@@ -11,7 +12,7 @@ void ConnectivityObjectUI::plotCircular(bool)
         return;
     ui->groupbox_CircularPlot->setEnabled(true);
     if (circularPlot) {
-        circularPlot->show();
+        window_stacking::bringToFront(circularPlot);
         return;
     }
 
@@ -23,7 +24,7 @@ void ConnectivityObjectUI::plotCircular(bool)
             SLOT(circularPlot_displayRangeChanged(int,int)));
     circularPlot->setLabels();
     circularPlot->plotFirst();
-    circularPlot->show();
+    window_stacking::bringToFront(circularPlot);
 }
 
 void ConnectivityObjectUI::circularPlot_toggleLabels(bool state)

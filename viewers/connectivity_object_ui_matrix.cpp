@@ -10,6 +10,7 @@
 #include "subject.h"
 #include "timeseries_line_plot.h"
 #include "view_matrix.h"
+#include "window_stacking.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
 {
     qDebug() << "void ConnectivityObjectUI::plotConnectivityMatrix(bool)";
     if (viewMatrix) {
-        viewMatrix->show();
+        window_stacking::bringToFront(viewMatrix);
         return;
     }
     viewMatrix = new ViewMatrix(this);
@@ -81,7 +82,7 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
     viewMatrix->colorizeMatrix();
     viewMatrix->fillOverview();
     viewMatrix->prepareColorbar();
-    viewMatrix->show();
+    window_stacking::bringToFront(viewMatrix);
 }
 
 void ConnectivityObjectUI::inspectGraphFeature(bool)

@@ -16,6 +16,7 @@
 #include "my_label.h"
 #include "save_file_dialog.h"
 #include "ui_lineplot.h"
+#include "window_stacking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ QString csvValue(float value)
 }  // namespace
 
 LinePlot::LinePlot(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint), ui(new Ui_LinePlot)
+    : QMainWindow(parent, window_stacking::ownedWindowFlags()), ui(new Ui_LinePlot)
 {
     ui->setupUi(this);
     ui->dw_Sources->hide();

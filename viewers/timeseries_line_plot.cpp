@@ -9,11 +9,12 @@
 #include "chart_categories.h"
 #include "chart_view.h"
 #include "ui_timeserieslineplot.h"
+#include "window_stacking.h"
 
 using namespace QtCharts;
 
 TimeseriesLinePlot::TimeseriesLinePlot(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, window_stacking::ownedWindowFlags()),
       ui(new Ui_TimeseriesLineplot)
 {
     ui->setupUi(this);

@@ -1,0 +1,55 @@
+// How the plug-in's windows stack on the desktop. The main dialog may stay on top of the host's
+// windows; every window of a result must still come up in front of it. A result window is tied
+// to the window it was opened from through the window system (a transient window), never through
+// a Qt parent, so ownership and lifetime stay as they are.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <Qt>
+
+class QWidget;
+
+namespace window_stacking {
+
+// Window flags for a top-level window that belongs to the window it was opened from (its Qt
+// parent): a dialog-type window, which the window system keeps in front of its owner and in the
+// owner's layer, with the title bar buttons of an ordinary window (minimise, maximise, close).
+Qt::WindowFlags ownedWindowFlags();
+
+// Keeps the top-level `window` in front of `owner`'s top-level window: `window` becomes transient
+// for it. Neither widget becomes the other's Qt parent. Both native windows are created if they
+// do not exist yet; nothing happens when either widget is null.
+void keepInFrontOf(QWidget* window, QWidget* owner);
+
+// Whether `window` is kept in front of `owner`'s top-level window, directly or through the
+// windows it was opened from.
+bool isKeptInFrontOf(const QWidget* window, const QWidget* owner);
+
+// Shows the top-level `window` and brings it in front of its siblings, as when the user asks
+// again for a window that is already open but hidden behind others.
+void bringToFront(QWidget* window);
+
+// Sets or clears the stay-on-top hint of the top-level `window` in place. QWidget::setWindowFlags
+// would destroy and recreate the native window, and the windows kept in front of it would lose
+// that tie; here the native window stays and only its hint changes.
+void setStaysOnTop(QWidget* window, bool onTop);
+
+// Cascade step between windows placed by `cascadePosition`: enough to leave each title bar in view.
+constexpr int kCascadeStep = 40;
+
+// Top-left corner for a new window of frame size `size` inside `available` (a screen's available
+// area), clear of the top-left corners in `taken`: the centred position, then one cascade step
+// down and to the right at a time while the window stays inside; then the same from the area's
+// top-left corner. A spot is free when no taken corner lies within half a step of it in both
+// directions. When no spot is free (or the window is larger than the area) the centred position
+// is used, moved inside the area as far as it fits.
+QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QPoint>& taken);
+
+// Moves the top-level `window`, not yet shown, to `cascadePosition` on the screen of `reference`
+// (or the primary screen), clear of the visible windows in `others`.
+void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget* reference);
+
+}  // namespace window_stacking
