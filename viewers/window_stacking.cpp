@@ -78,10 +78,12 @@ void setStaysOnTop(QWidget* window, bool onTop)
 
 QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QPoint>& taken)
 {
-    const QPoint centred(available.left() + std::max(0, (available.width() - size.width()) / 2),
-                         available.top() + std::max(0, (available.height() - size.height()) / 2));
+    const QSize room = (available.size() - QSize(3 * kCascadeStep, 3 * kCascadeStep)).expandedTo(QSize(0, 0));
+    const QSize counted = size.boundedTo(room);
+    const QPoint centred(available.left() + (available.width() - counted.width()) / 2,
+                         available.top() + (available.height() - counted.height()) / 2);
     const QList<QPoint> spots =
-        cascadeFrom(centred, available, size) + cascadeFrom(available.topLeft(), available, size);
+        cascadeFrom(centred, available, counted) + cascadeFrom(available.topLeft(), available, counted);
     for (const QPoint& spot : spots)
         if (isFree(spot, taken))
             return spot;
@@ -94,10 +96,12 @@ void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget*
     const QScreen* screen = referenceWindow ? referenceWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // Compared by their inner top-left corners: before a window is first shown its frame is not
+    // known, and a move then places its inside.
     QList<QPoint> taken;
     for (const QWidget* other : others)
         if (other && other != window && other->isVisible())
-            taken << other->frameGeometry().topLeft();
+            taken << other->geometry().topLeft();
     window->move(cascadePosition(screen->availableGeometry(), window->frameGeometry().size(), taken));
 }
 

@@ -44,12 +44,14 @@ constexpr int kCascadeStep = 40;
 // area), clear of the top-left corners in `taken`: the centred position, then one cascade step
 // down and to the right at a time while the window stays inside; then the same from the area's
 // top-left corner. A spot is free when no taken corner lies within half a step of it in both
-// directions. When no spot is free (or the window is larger than the area) the centred position
-// is used, moved inside the area as far as it fits.
+// directions. A window nearly as large as the area, or larger, counts as three steps smaller
+// than the area, so that it can still be cascaded (its lower right part then lies outside).
+// When no spot is free the centred position is used.
 QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QPoint>& taken);
 
 // Moves the top-level `window`, not yet shown, to `cascadePosition` on the screen of `reference`
-// (or the primary screen), clear of the visible windows in `others`.
+// (or the primary screen), clear of the visible windows in `others`; positions are those of the
+// windows' insides, sizes those of their frames.
 void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget* reference);
 
 }  // namespace window_stacking

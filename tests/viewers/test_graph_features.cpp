@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -92,8 +93,11 @@ struct Inspected {
 };
 
 // Answers the confirmation box with `answer`, recording its texts.
+// The box has no parent widget, but the window system must keep it in front of the inspector
+// (its transient parent): a modal box behind a window that stays on top cannot be answered.
 dialog_support::ModalDriver::Action answerConfirmation(QMessageBox::StandardButton answer, QString* title,
-                                                       QString* text, QMessageBox::Icon* icon)
+                                                       QString* text, QMessageBox::Icon* icon,
+                                                       const QWidget* inspector)
 {
     return [=](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -102,7 +106,10 @@ dialog_support::ModalDriver::Action answerConfirmation(QMessageBox::StandardButt
         *text = box->text();
         *icon = box->icon();
         QVERIFY(box->parentWidget() == nullptr);
+        const bool inFront = box->windowHandle() && box->windowHandle()->transientParent()
+            && box->windowHandle()->transientParent() == inspector->windowHandle();
         click(box->button(answer));
+        QVERIFY2(inFront, "the question should be kept in front of the inspector");
     };
 }
 
@@ -440,7 +447,8 @@ void GraphFeaturesTest::expensiveMeasuresAskFromFiftyOneNodes()
     QMessageBox::Icon icon = QMessageBox::Warning;
     {
         dialog_support::ModalDriver driver(
-            answerConfirmation(answer ? QMessageBox::StandardButton(answer) : QMessageBox::Yes, &title, &text, &icon));
+            answerConfirmation(answer ? QMessageBox::StandardButton(answer) : QMessageBox::Yes, &title, &text, &icon,
+                               inspected.inspector));
         click(computeButton(inspected.inspector, key));
         QCOMPARE(driver.handled(), answer ? 1 : 0);
     }

@@ -1,0 +1,438 @@
+// The windows of a result come up in front of the main dialog, which stays on top of the host's
+// windows while "Keep on top" is ticked (as it is at start). The plug-in is loaded with dlopen
+// into this process, which plays the host with the generated sample workspace; everything is
+// driven through the dialog with the defaults, as a new user would.
+//
+// Offscreen, the test checks what the plug-in tells the window system: which window each result
+// window is tied to, its window type and the dialog's hint. Run on an X display with a window
+// manager (tests/run-with-window-manager does that with Xvfb and openbox, and CTest runs it so as
+// test_result_windows_openbox), it also checks what the window manager made of it: the stacking
+// order, that each window is fully visible when it opens, and its title bar buttons.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+
+#include "dialog_support.h"
+#include "host_core.h"
+#include "plugin_library.h"
+#include "sample_workspace.h"
+
+using namespace dialog_support;
+
+namespace {
+
+enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3 };
+
+// How long the window manager may take to map, stack and frame a window.
+constexpr int kWindowManagerTimeout = 10000;
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Whether `window` is tied, directly or through the windows it was opened from, to `owner`.
+bool tiedTo(const QWidget* window, const QWidget* owner)
+{
+    const QWindow* target = owner->windowHandle();
+    for (const QWindow* step = window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+         step; step = step->transientParent())
+        if (step == target)
+            return true;
+    return false;
+}
+
+// ---- What the X window manager reports (read with xprop, from x11-utils) ----
+
+QString xprop(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The managed windows, bottom to top.
+QList<WId> stackingOrder()
+{
+    const QString line = xprop({"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
+    QList<WId> ids;
+    const int hash = line.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return ids;
+    for (const QString& id : line.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed().toULong(nullptr, 16);
+    return ids;
+}
+
+QString propertyOf(const QWidget* window, const char* property)
+{
+    return xprop({"-id", QString::number(window->winId()), "-notype", QString::fromLatin1(property)});
+}
+
+QWidget* visibleWindowWithId(WId id)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->internalWinId() == id)
+            return window;
+    return nullptr;
+}
+
+bool stackedAbove(const QWidget* upper, const QWidget* lower)
+{
+    const QList<WId> order = stackingOrder();
+    const int up = order.indexOf(upper->winId()), low = order.indexOf(lower->winId());
+    return up >= 0 && low >= 0 && up > low;
+}
+
+// No window stacked above `window` covers any part of its frame, and the frame is on the screen.
+bool fullyVisible(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    if (!window->screen()->geometry().contains(frame))
+        return false;
+    const QList<WId> order = stackingOrder();
+    const int at = order.indexOf(window->winId());
+    if (at < 0)
+        return false;
+    for (int i = at + 1; i < order.size(); ++i)
+        if (const QWidget* above = visibleWindowWithId(order[i]))
+            if (above->frameGeometry().intersects(frame))
+                return false;
+    return true;
+}
+
+// The window manager has framed the window (Qt then knows its frame) and stacked it.
+bool managed(const QWidget* window)
+{
+    return window->frameGeometry() != window->geometry() && stackingOrder().contains(window->winId());
+}
+
+}  // namespace
+
+class ResultWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void computeOpensTheInspectorInFrontOfTheDialog();
+    void everyWindowOfTheResultComesUpInFront();
+    void keepOnTopKeepsTheResultWindowsInFront();
+    void aSecondInspectorOpensClearOfTheFirst();
+    void askingForAnOpenInspectorBringsItToTheFront();
+
+private:
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* found = child<T>(dialog, QString::fromLatin1(name));
+        if (!found)
+            qFatal("main dialog widget %s not found", name);
+        return found;
+    }
+    void addSubject(int row, const standin::SampleSubject& sample);
+    void pickFile(int row, int column, const QString& path);
+    void pickSeeds(const QVector<int>& vois);
+    QWidget* computeAndWaitForInspector(int subject);
+    // Checks that `window` just came up in front of the dialog.
+    void verifyInFront(QWidget* window, const QWidget* openedFrom);
+    void verifyAllResultWindowsInFront();
+    QList<QWidget*> resultWindows() const;
+
+    QTemporaryDir workspace;
+    standin::SampleTruth truth;
+    std::unique_ptr<HLZVPluginInterface> plugin;
+    QPointer<QWidget> dialog;
+    QList<QPointer<QWidget>> inspectors;
+};
+
+void ResultWindowsTest::initTestCase()
+{
+    QVERIFY(workspace.isValid());
+    QString error;
+    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
+    truth = standin::readSampleTruth(workspace.path());
+    QVERIFY2(truth.ok(), qPrintable(truth.error));
+    QVERIFY(truth.subjects.size() >= 2);
+
+    standin::Host& host = standin::Host::instance();
+    host.reset();
+    host.setInteractive(false);
+    for (const standin::SampleSubject& subject : truth.subjects)
+        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
+
+    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
+    plugin.reset(plugin_library::createPlugin());
+    QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
+    dialog = topLevelNamed(QStringLiteral("Plexum"));
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(find<QCheckBox>("cbox_KeepOnTop")->isChecked());
+    QVERIFY(find<QCheckBox>("chkBox_ShowResults")->isChecked());
+    if (onX11()) {
+        QTRY_VERIFY_WITH_TIMEOUT(managed(dialog), kWindowManagerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(propertyOf(dialog, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"),
+                                 kWindowManagerTimeout);
+    }
+
+    for (int row = 0; row < 2; ++row)
+        addSubject(row, truth.subjects[row]);
+}
+
+void ResultWindowsTest::cleanupTestCase()
+{
+    for (const QPointer<QWidget>& inspector : inspectors)
+        delete inspector.data();
+    if (dialog)
+        dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    plugin.reset();
+}
+
+void ResultWindowsTest::addSubject(int row, const standin::SampleSubject& sample)
+{
+    find<QPushButton>("btn_AddSubject")->click();
+    auto* table = find<QTableView>("tbl_Subjects");
+    auto* vmr = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(row, VmrColumn)));
+    QVERIFY(vmr);
+    for (int i = 1; i < vmr->count(); ++i)
+        if (vmr->itemText(i).endsWith(QFileInfo(sample.vmrPath).fileName()))
+            vmr->setCurrentIndex(i);
+    pickFile(row, VtcColumn, sample.vtcPath);
+    pickFile(row, VoiColumn, sample.voiPath);
+}
+
+void ResultWindowsTest::pickFile(int row, int column, const QString& path)
+{
+    auto* table = find<QTableView>("tbl_Subjects");
+    auto* button = qobject_cast<QPushButton*>(table->indexWidget(table->model()->index(row, column)));
+    QVERIFY(button);
+    ModalDriver driver(chooseFile(path));
+    button->click();
+    QCOMPARE(driver.handled(), 1);
+}
+
+void ResultWindowsTest::pickSeeds(const QVector<int>& vois)
+{
+    ModalDriver driver([&vois](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>();
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!list || !buttons) {
+            modal->close();
+            return;
+        }
+        list->clearSelection();
+        for (int voi : vois)
+            list->item(voi)->setSelected(true);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    find<QPushButton>("btn_ConfigureVOIs")->click();
+    QCOMPARE(driver.handled(), 1);
+}
+
+// Chooses the subject's profile, picks its first five non-empty regions as seeds and presses
+// Compute with every other setting as it is; returns the inspector that opened.
+QWidget* ResultWindowsTest::computeAndWaitForInspector(int subject)
+{
+    const QList<QWidget*> before = resultWindows();
+    auto* profiles = find<QComboBox>("cBox_connectivityProfile");
+    find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Connectivity"));
+    profiles->setCurrentIndex(profiles->findData(subject));
+    QVector<int> seeds;
+    const standin::SampleSubject& sample = truth.subjects[subject];
+    for (int v = 0; v < sample.voiNames.size() && seeds.size() < 5; ++v)
+        if (std::find(sample.emptyVois.begin(), sample.emptyVois.end(), v) == sample.emptyVois.end())
+            seeds << v;
+    pickSeeds(seeds);
+    QPushButton* compute = find<QPushButton>("btn_Compute");
+    if (!compute->isEnabled())
+        return nullptr;
+    realClick(compute);
+
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("ConnectivityObjectUI") && window->isVisible()
+            && !before.contains(window)) {
+            inspectors << window;
+            return window;
+        }
+    return nullptr;
+}
+
+QList<QWidget*> ResultWindowsTest::resultWindows() const
+{
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != dialog && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+void ResultWindowsTest::verifyInFront(QWidget* window, const QWidget* openedFrom)
+{
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(tiedTo(window, openedFrom), qPrintable(window->objectName() + " is not tied to its window"));
+    QVERIFY2(tiedTo(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
+    QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
+    if (!onX11())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(managed(window), kWindowManagerTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(window, dialog),
+                              qPrintable(window->objectName() + " is behind the main dialog"), kWindowManagerTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(fullyVisible(window), qPrintable(window->objectName() + " is not fully visible"),
+                              kWindowManagerTimeout);
+}
+
+void ResultWindowsTest::verifyAllResultWindowsInFront()
+{
+    for (QWidget* window : resultWindows()) {
+        QVERIFY2(tiedTo(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
+        if (onX11())
+            QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(window, dialog),
+                                      qPrintable(window->objectName() + " is behind the main dialog"),
+                                      kWindowManagerTimeout);
+    }
+}
+
+void ResultWindowsTest::computeOpensTheInspectorInFrontOfTheDialog()
+{
+    QWidget* inspector = computeAndWaitForInspector(0);
+    QVERIFY(inspector);
+    QVERIFY(inspector->parent() == nullptr);
+    QVERIFY(inspector->testAttribute(Qt::WA_DeleteOnClose));
+    verifyInFront(inspector, dialog);
+}
+
+void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
+{
+    QVERIFY(!inspectors.isEmpty() && inspectors.first());
+    QWidget* inspector = inspectors.first();
+
+    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    QWidget* browser = inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix"));
+    verifyInFront(browser, inspector);
+
+    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx")));
+    QWidget* circular = inspector->findChild<QMainWindow*>(QStringLiteral("CircularPlotWindow"));
+    verifyInFront(circular, inspector);
+
+    auto* features = inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"));
+    QVERIFY(features);
+    QPushButton* compute = nullptr;
+    QPushButton* inspect = nullptr;
+    for (int row = 0; row < features->model()->rowCount(); ++row) {
+        auto* button = qobject_cast<QPushButton*>(features->indexWidget(features->model()->index(row, 3)));
+        if (button && button->property("measure").toString() == QLatin1String("strength")) {
+            compute = button;
+            inspect = qobject_cast<QPushButton*>(features->indexWidget(features->model()->index(row, 4)));
+        }
+    }
+    QVERIFY(compute && inspect);
+    realClick(compute);
+    QVERIFY(inspect->isEnabled());
+    const QList<QWidget*> before = resultWindows();
+    realClick(inspect);
+    QWidget* chart = nullptr;
+    for (QWidget* window : resultWindows())
+        if (!before.contains(window))
+            chart = window;
+    QVERIFY(chart);
+    QVERIFY(chart->windowTitle().startsWith(QLatin1String("Plot:")));
+    verifyInFront(chart, inspector);
+
+    if (onX11())
+        for (const QWidget* window : {circular, chart}) {
+            const QString actions = propertyOf(window, "_NET_WM_ALLOWED_ACTIONS");
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                       "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_RESIZE"})
+                QVERIFY2(actions.contains(QLatin1String(action)), qPrintable(window->objectName() + " " + actions));
+        }
+
+    // Asked for again while open, the browser comes back in front of the chart.
+    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    if (onX11())
+        QTRY_VERIFY_WITH_TIMEOUT(fullyVisible(browser), kWindowManagerTimeout);
+}
+
+void ResultWindowsTest::keepOnTopKeepsTheResultWindowsInFront()
+{
+    QCheckBox* keepOnTop = find<QCheckBox>("cbox_KeepOnTop");
+    const QWindow* handle = dialog->windowHandle();
+    const WId native = dialog->winId();
+    QVERIFY(resultWindows().size() >= 4);
+
+    for (bool onTop : {false, true}) {
+        realClick(keepOnTop);
+        QCOMPARE(keepOnTop->isChecked(), onTop);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        // The same native window: the ties of the result windows to it still hold.
+        QCOMPARE(dialog->windowHandle(), handle);
+        QCOMPARE(dialog->winId(), native);
+        if (onX11())
+            QTRY_COMPARE_WITH_TIMEOUT(propertyOf(dialog, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), onTop,
+                                      kWindowManagerTimeout);
+        verifyAllResultWindowsInFront();
+    }
+}
+
+void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
+{
+    QVERIFY(!inspectors.isEmpty() && inspectors.first());
+    QWidget* first = inspectors.first();
+    QWidget* second = computeAndWaitForInspector(1);
+    QVERIFY(second);
+    QVERIFY(second != first);
+    verifyInFront(second, dialog);
+
+    // The first one's title bar stays in view beside or above the second.
+    const QRect firstFrame = first->frameGeometry();
+    const QRect titleBar(firstFrame.topLeft(), QSize(firstFrame.width(), 20));
+    QVERIFY2(!(QRegion(titleBar) - QRegion(second->frameGeometry())).isEmpty(),
+             qPrintable(QStringLiteral("first at %1,%2, second at %3,%4")
+                            .arg(firstFrame.x()).arg(firstFrame.y())
+                            .arg(second->frameGeometry().x()).arg(second->frameGeometry().y())));
+    QVERIFY(second->screen()->availableGeometry().contains(second->frameGeometry().topLeft()));
+}
+
+void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
+{
+    QVERIFY(inspectors.size() >= 2 && inspectors[0] && inspectors[1]);
+    auto* results = find<QListWidget>("list_ConnObjs");
+    find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Graphs"));
+    QCOMPARE(results->count(), 2);
+
+    const QPoint centre = results->visualItemRect(results->item(0)).center();
+    realClick(results->viewport(), centre);
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(results->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+
+    int open = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        open += window->objectName() == QLatin1String("ConnectivityObjectUI") && window->isVisible();
+    QCOMPARE(open, 2);  // one inspector per result
+    if (onX11())
+        QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(inspectors[0], inspectors[1]), kWindowManagerTimeout);
+    else
+        QTRY_COMPARE(QApplication::activeWindow(), inspectors[0].data());
+}
+
+QTEST_MAIN(ResultWindowsTest)
+#include "test_result_windows.moc"
