@@ -18,6 +18,7 @@ void ConnectivityObjectUI::plotCircular(bool)
 
     circularPlot = new CircularPlot(this);
     circularPlot->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_stacking::keepBeside(circularPlot, this);
     connect(circularPlot, SIGNAL(closingWindow()), this, SLOT(circularPlot_disableOptions()));
     connect(ui->widget_CircPlot_Spanner, SIGNAL(spanChanged(int,int)), circularPlot, SLOT(displayRangeChanged(int,int)));
     connect(ui->widget_CircPlot_Spanner, SIGNAL(spanChanged(int,int)), this,

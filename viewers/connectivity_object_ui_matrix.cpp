@@ -20,6 +20,7 @@ void showGlobalEfficiency(QWidget* inspector, const QString& title, const Measur
                           const ConnectivityObject& object)
 {
     auto* plot = new TimeseriesLinePlot(title, inspector);
+    window_stacking::keepBeside(plot, inspector);
     plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
     plot->prepare();
     std::vector<float> perMatrix = values.empty() ? std::vector<float>() : values.front();
@@ -38,6 +39,7 @@ void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureV
     const QList<ConditionType> blockTypes = object.types().values();
 
     auto* plot = new LinePlot(title, inspector);
+    window_stacking::keepBeside(plot, inspector);
     plot->setWindowTitle(QStringLiteral("Plot: %1").arg(title));
     plot->prepare();
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -69,6 +71,7 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
     }
     viewMatrix = new ViewMatrix(this);
     viewMatrix->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_stacking::keepBeside(viewMatrix, this);
 
     if (connectivityObject->estimatedPerBlock()) {
         const QMap<int, QString> blocks = connectivityObject->conditions();

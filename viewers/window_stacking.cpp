@@ -49,6 +49,15 @@ void keepInFrontOf(QWidget* window, QWidget* owner)
     nativeWindowOf(window)->setTransientParent(nativeWindowOf(owner));
 }
 
+void keepBeside(QWidget* window, QWidget* sibling)
+{
+    if (!window || !sibling)
+        return;
+    QWindow* owner = nativeWindowOf(sibling)->transientParent();
+    if (owner)
+        nativeWindowOf(window)->setTransientParent(owner);
+}
+
 bool isKeptInFrontOf(const QWidget* window, const QWidget* owner)
 {
     if (!window || !owner || !window->window()->windowHandle() || !owner->window()->windowHandle())

@@ -14,15 +14,22 @@ class QWidget;
 
 namespace window_stacking {
 
-// Window flags for a top-level window that belongs to the window it was opened from (its Qt
-// parent): a dialog-type window, which the window system keeps in front of its owner and in the
-// owner's layer, with the title bar buttons of an ordinary window (minimise, maximise, close).
+// Window flags for a top-level window that belongs to another window: a dialog-type window, which
+// the window system keeps in front of the window it is tied to and in that window's layer, with
+// the title bar buttons of an ordinary window (minimise, maximise, close).
 Qt::WindowFlags ownedWindowFlags();
 
 // Keeps the top-level `window` in front of `owner`'s top-level window: `window` becomes transient
 // for it. Neither widget becomes the other's Qt parent. Both native windows are created if they
 // do not exist yet; nothing happens when either widget is null.
 void keepInFrontOf(QWidget* window, QWidget* owner);
+
+// Ties the top-level `window` to the window that `sibling` is kept in front of: `window` comes up
+// in front of the same owner, while it and `sibling` stack freely (a click on either brings it
+// forward). A window opened from an inspector is tied this way, not to the inspector, so that a
+// large chart cannot bury the inspector for good. Nothing changes when `sibling` is not kept in
+// front of any window.
+void keepBeside(QWidget* window, QWidget* sibling);
 
 // Whether `window` is kept in front of `owner`'s top-level window, directly or through the
 // windows it was opened from.

@@ -150,7 +150,9 @@ private:
     void pickSeeds(const QVector<int>& vois);
     QWidget* computeAndWaitForInspector(int subject);
     // Checks that `window` just came up in front of the dialog.
-    void verifyInFront(QWidget* window, const QWidget* openedFrom);
+    void verifyInFront(QWidget* window);
+    // Checks that the inspector can be brought in front of a window opened from it.
+    void verifyInspectorCanComeForward(QWidget* inspector, QWidget* openedFromIt);
     void verifyAllResultWindowsInFront();
     QList<QWidget*> resultWindows() const;
 
@@ -282,11 +284,10 @@ QList<QWidget*> ResultWindowsTest::resultWindows() const
     return windows;
 }
 
-void ResultWindowsTest::verifyInFront(QWidget* window, const QWidget* openedFrom)
+void ResultWindowsTest::verifyInFront(QWidget* window)
 {
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY2(tiedTo(window, openedFrom), qPrintable(window->objectName() + " is not tied to its window"));
     QVERIFY2(tiedTo(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
     QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
     if (!onX11())
@@ -296,6 +297,20 @@ void ResultWindowsTest::verifyInFront(QWidget* window, const QWidget* openedFrom
                               qPrintable(window->objectName() + " is behind the main dialog"), kWindowManagerTimeout);
     QTRY_VERIFY2_WITH_TIMEOUT(fullyVisible(window), qPrintable(window->objectName() + " is not fully visible"),
                               kWindowManagerTimeout);
+}
+
+void ResultWindowsTest::verifyInspectorCanComeForward(QWidget* inspector, QWidget* openedFromIt)
+{
+    inspector->raise();
+    inspector->activateWindow();
+    if (onX11())
+        QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(inspector, openedFromIt),
+                                  qPrintable("the inspector stays behind " + openedFromIt->objectName()),
+                                  kWindowManagerTimeout);
+    // Tied to the main dialog beside the inspector, not to the inspector, which a window tied to
+    // it would cover for good.
+    QVERIFY2(openedFromIt->windowHandle()->transientParent() == dialog->windowHandle(),
+             qPrintable(openedFromIt->objectName() + " is not tied to the main dialog beside the inspector"));
 }
 
 void ResultWindowsTest::verifyAllResultWindowsInFront()
@@ -315,7 +330,7 @@ void ResultWindowsTest::computeOpensTheInspectorInFrontOfTheDialog()
     QVERIFY(inspector);
     QVERIFY(inspector->parent() == nullptr);
     QVERIFY(inspector->testAttribute(Qt::WA_DeleteOnClose));
-    verifyInFront(inspector, dialog);
+    verifyInFront(inspector);
 }
 
 void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
@@ -325,11 +340,13 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
 
     realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
     QWidget* browser = inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix"));
-    verifyInFront(browser, inspector);
+    verifyInFront(browser);
+    verifyInspectorCanComeForward(inspector, browser);
 
     realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx")));
     QWidget* circular = inspector->findChild<QMainWindow*>(QStringLiteral("CircularPlotWindow"));
-    verifyInFront(circular, inspector);
+    verifyInFront(circular);
+    verifyInspectorCanComeForward(inspector, circular);
 
     auto* features = inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"));
     QVERIFY(features);
@@ -353,7 +370,8 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
             chart = window;
     QVERIFY(chart);
     QVERIFY(chart->windowTitle().startsWith(QLatin1String("Plot:")));
-    verifyInFront(chart, inspector);
+    verifyInFront(chart);
+    verifyInspectorCanComeForward(inspector, chart);
 
     if (onX11())
         for (const QWidget* window : {circular, chart}) {
@@ -363,10 +381,12 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
                 QVERIFY2(actions.contains(QLatin1String(action)), qPrintable(window->objectName() + " " + actions));
         }
 
-    // Asked for again while open, the browser comes back in front of the chart.
+    // Asked for again while open, the browser comes back in front of the inspector and the chart.
     realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
-    if (onX11())
-        QTRY_VERIFY_WITH_TIMEOUT(fullyVisible(browser), kWindowManagerTimeout);
+    if (onX11()) {
+        QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(browser, chart), kWindowManagerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(browser, inspector), kWindowManagerTimeout);
+    }
 }
 
 void ResultWindowsTest::keepOnTopKeepsTheResultWindowsInFront()
@@ -399,7 +419,7 @@ void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
     QWidget* second = computeAndWaitForInspector(1);
     QVERIFY(second);
     QVERIFY(second != first);
-    verifyInFront(second, dialog);
+    verifyInFront(second);
 
     // The first one's title bar stays in view beside or above the second.
     const QRect firstFrame = first->frameGeometry();

@@ -103,27 +103,38 @@ void WindowStackingTest::keptInFrontWithoutAQtParent()
     QVERIFY(watched.isNull());
 }
 
-// A window opened from another one, with it as Qt parent and the owned flags: dialog type (which
-// the window system keeps in front of its owner), the buttons of an ordinary window, and in
-// front of the owner's own owner too.
+// A window opened from an inspector, with it as Qt parent and the owned flags: dialog type (which
+// the window system keeps in front of the window it is tied to), the buttons of an ordinary
+// window, and tied beside the inspector to the inspector's owner.
 void WindowStackingTest::ownedWindowsFollowTheirParent()
 {
     QWidget mainDialog;
     QDialog inspector;
     window_stacking::keepInFrontOf(&inspector, &mainDialog);
     QMainWindow chart(&inspector, window_stacking::ownedWindowFlags());
+    window_stacking::keepBeside(&chart, &inspector);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
 
     QVERIFY(chart.isWindow());
+    QCOMPARE(chart.parentWidget(), &inspector);
     QCOMPARE(chart.windowHandle()->type(), Qt::Dialog);
-    QCOMPARE(chart.windowHandle()->transientParent(), inspector.windowHandle());
+    QCOMPARE(chart.windowHandle()->transientParent(), mainDialog.windowHandle());
     QVERIFY(window_stacking::isKeptInFrontOf(&chart, &mainDialog));
+    QVERIFY(!window_stacking::isKeptInFrontOf(&chart, &inspector));
     const Qt::WindowFlags flags = chart.windowHandle()->flags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!window_stacking::isKeptInFrontOf(&mainDialog, &chart));
+
+    // An inspector tied to nothing leaves its windows as Qt ties them: to the inspector.
+    QDialog alone;
+    QMainWindow other(&alone, window_stacking::ownedWindowFlags());
+    window_stacking::keepBeside(&other, &alone);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCOMPARE(other.windowHandle()->transientParent(), alone.windowHandle());
 }
 
 void WindowStackingTest::stayOnTopChangesInPlace()
