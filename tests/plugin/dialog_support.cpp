@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace dialog_support {
@@ -81,6 +84,39 @@ ModalDriver::Action acknowledgeMessage(QString* title, QString* text)
         else
             box->accept();
     };
+}
+
+bool pickSubjectFile(QWidget* mainDialog, int row, int column, const QString& path)
+{
+    auto* table = child<QTableView>(mainDialog, QStringLiteral("tbl_Subjects"));
+    auto* button = table ? qobject_cast<QPushButton*>(table->indexWidget(table->model()->index(row, column)))
+                         : nullptr;
+    if (!button)
+        return false;
+    ModalDriver driver(chooseFile(path));
+    button->click();
+    return driver.handled() == 1;
+}
+
+bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois)
+{
+    auto* configure = child<QPushButton>(mainDialog, QStringLiteral("btn_ConfigureVOIs"));
+    if (!configure)
+        return false;
+    ModalDriver driver([&vois](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>();
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!list || !buttons) {
+            modal->close();
+            return;
+        }
+        list->clearSelection();
+        for (int voi : vois)
+            list->item(voi)->setSelected(true);
+        buttons->button(vois.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
+    });
+    configure->click();
+    return driver.handled() == 1;
 }
 
 void realClick(QWidget* widget, QPoint at)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,14 @@ ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen = nullp
 ModalDriver::Action cancelFileDialog(FileDialogSeen* seen = nullptr);
 // Reads a message box's title and text, then presses its default button.
 ModalDriver::Action acknowledgeMessage(QString* title, QString* text);
+
+// In the main dialog's subject table, presses the "select" button of `row` in `column` (2 VTC,
+// 3 VOI, 4 PRT) and chooses `path` in the real file dialog; false when there is no such button
+// or no dialog opened.
+bool pickSubjectFile(QWidget* mainDialog, int row, int column, const QString& path);
+// Presses "select" beside "Seed to seed" and picks the VOIs at rows `vois` of the picker's list,
+// then "OK"; with no VOIs it cancels the picker. False when no picker opened.
+bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois);
 
 // A person's click: press, the event loop runs, release; at the widget's centre when `at` is null.
 void realClick(QWidget* widget, QPoint at = QPoint());

@@ -105,9 +105,6 @@ private:
             qFatal("main dialog widget %s not found", name);
         return found;
     }
-    void pickFile(int column, const QString& path);
-    // Picks `vois` in the VOI picker and accepts, or cancels it when `vois` is empty.
-    void pickSeeds(const QVector<int>& vois);
     QStringList namesOf(const QVector<int>& vois) const;
 
     QTemporaryDir workspace;
@@ -149,8 +146,8 @@ void ResultRecordsTest::initTestCase()
     for (int i = 1; i < vmr->count(); ++i)
         if (vmr->itemText(i).endsWith(QFileInfo(sample.vmrPath).fileName()))
             vmr->setCurrentIndex(i);
-    pickFile(VtcColumn, sample.vtcPath);
-    pickFile(VoiColumn, sample.voiPath);
+    QVERIFY(pickSubjectFile(dialog, 0, VtcColumn, sample.vtcPath));
+    QVERIFY(pickSubjectFile(dialog, 0, VoiColumn, sample.voiPath));
 
     const QString prtName = QFileInfo(sample.prtPath).fileName();
     for (const standin::SampleProtocol& protocol : truth.protocols)
@@ -166,34 +163,6 @@ void ResultRecordsTest::cleanupTestCase()
         dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     plugin.reset();
-}
-
-void ResultRecordsTest::pickFile(int column, const QString& path)
-{
-    auto* table = find<QTableView>("tbl_Subjects");
-    auto* button = qobject_cast<QPushButton*>(table->indexWidget(table->model()->index(0, column)));
-    QVERIFY(button);
-    ModalDriver driver(chooseFile(path));
-    button->click();
-    QCOMPARE(driver.handled(), 1);
-}
-
-void ResultRecordsTest::pickSeeds(const QVector<int>& vois)
-{
-    ModalDriver driver([&vois](QWidget* modal) {
-        auto* list = modal->findChild<QListWidget*>();
-        auto* buttons = modal->findChild<QDialogButtonBox*>();
-        if (!list || !buttons) {
-            modal->close();
-            return;
-        }
-        list->clearSelection();
-        for (int voi : vois)
-            list->item(voi)->setSelected(true);
-        buttons->button(vois.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
-    });
-    find<QPushButton>("btn_ConfigureVOIs")->click();
-    QCOMPARE(driver.handled(), 1);
 }
 
 QStringList ResultRecordsTest::namesOf(const QVector<int>& vois) const
@@ -215,7 +184,7 @@ void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
             nonEmpty << v;
     QVERIFY(nonEmpty.size() >= 8);
     estimatedSeeds = nonEmpty.mid(0, 4);
-    pickSeeds(estimatedSeeds);
+    QVERIFY(pickSeeds(dialog, estimatedSeeds));
     find<QRadioButton>("rbtn_Correlation")->click();
     find<QRadioButton>("rbtn_AbsoluteMtx")->click();
     auto* trees = find<QCheckBox>("chkBox_ComputeMST");
@@ -228,7 +197,7 @@ void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
     // The user turns to a whole-run estimation of the same subject: refused as a duplicate,
     // after the flag was copied into the subject.
     find<QCheckBox>("cbox_UseProtocol")->setChecked(false);
-    pickSeeds({});
+    QVERIFY(pickSeeds(dialog, {}));
     QVERIFY(find<QPushButton>("btn_Compute")->isEnabled());
     QString title, text;
     {
@@ -240,7 +209,7 @@ void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
     QCOMPARE(text, QStringLiteral("Duplicate subject name found. Aborting."));
 
     // And picks other seeds, in another order.
-    pickSeeds(nonEmpty.mid(4, 3));
+    QVERIFY(pickSeeds(dialog, nonEmpty.mid(4, 3)));
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
 
     find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Graphs"));

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
@@ -146,8 +145,6 @@ private:
         return found;
     }
     void addSubject(int row, const standin::SampleSubject& sample);
-    void pickFile(int row, int column, const QString& path);
-    void pickSeeds(const QVector<int>& vois);
     QWidget* computeAndWaitForInspector(int subject);
     // Checks that `window` just came up in front of the dialog.
     void verifyInFront(QWidget* window);
@@ -215,36 +212,8 @@ void ResultWindowsTest::addSubject(int row, const standin::SampleSubject& sample
     for (int i = 1; i < vmr->count(); ++i)
         if (vmr->itemText(i).endsWith(QFileInfo(sample.vmrPath).fileName()))
             vmr->setCurrentIndex(i);
-    pickFile(row, VtcColumn, sample.vtcPath);
-    pickFile(row, VoiColumn, sample.voiPath);
-}
-
-void ResultWindowsTest::pickFile(int row, int column, const QString& path)
-{
-    auto* table = find<QTableView>("tbl_Subjects");
-    auto* button = qobject_cast<QPushButton*>(table->indexWidget(table->model()->index(row, column)));
-    QVERIFY(button);
-    ModalDriver driver(chooseFile(path));
-    button->click();
-    QCOMPARE(driver.handled(), 1);
-}
-
-void ResultWindowsTest::pickSeeds(const QVector<int>& vois)
-{
-    ModalDriver driver([&vois](QWidget* modal) {
-        auto* list = modal->findChild<QListWidget*>();
-        auto* buttons = modal->findChild<QDialogButtonBox*>();
-        if (!list || !buttons) {
-            modal->close();
-            return;
-        }
-        list->clearSelection();
-        for (int voi : vois)
-            list->item(voi)->setSelected(true);
-        buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    find<QPushButton>("btn_ConfigureVOIs")->click();
-    QCOMPARE(driver.handled(), 1);
+    QVERIFY(pickSubjectFile(dialog, row, VtcColumn, sample.vtcPath));
+    QVERIFY(pickSubjectFile(dialog, row, VoiColumn, sample.voiPath));
 }
 
 // Chooses the subject's profile, picks its first five non-empty regions as seeds and presses
@@ -260,7 +229,8 @@ QWidget* ResultWindowsTest::computeAndWaitForInspector(int subject)
     for (int v = 0; v < sample.voiNames.size() && seeds.size() < 5; ++v)
         if (std::find(sample.emptyVois.begin(), sample.emptyVois.end(), v) == sample.emptyVois.end())
             seeds << v;
-    pickSeeds(seeds);
+    if (!pickSeeds(dialog, seeds))
+        return nullptr;
     QPushButton* compute = find<QPushButton>("btn_Compute");
     if (!compute->isEnabled())
         return nullptr;
