@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
@@ -175,6 +176,11 @@ void ResultWindowsTest::initTestCase()
     for (const standin::SampleSubject& subject : truth.subjects)
         QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
 
+    // The pointer rests in a corner where no window opens, so that no tool tip or hover effect
+    // depends on where the windows happen to come up.
+    if (onX11())
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft());
+
     QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
     plugin.reset(plugin_library::createPlugin());
     QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
@@ -245,11 +251,14 @@ QWidget* ResultWindowsTest::computeAndWaitForInspector(int subject)
     return nullptr;
 }
 
+// The visible windows other than the main dialog; tool tips and pop-ups are left out (on a real
+// display the pointer may rest over a widget with a tool tip while windows open under it).
 QList<QWidget*> ResultWindowsTest::resultWindows() const
 {
     QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != dialog && window->isVisible())
+        if (window != dialog && window->isVisible()
+            && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Window))
             windows << window;
     return windows;
 }
@@ -336,10 +345,9 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
     realClick(inspect);
     QWidget* chart = nullptr;
     for (QWidget* window : resultWindows())
-        if (!before.contains(window))
+        if (!before.contains(window) && window->windowTitle().startsWith(QLatin1String("Plot:")))
             chart = window;
     QVERIFY(chart);
-    QVERIFY(chart->windowTitle().startsWith(QLatin1String("Plot:")));
     verifyInFront(chart);
     verifyInspectorCanComeForward(inspector, chart);
 
