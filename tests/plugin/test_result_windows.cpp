@@ -8,6 +8,7 @@
 // manager (tests/run-with-window-manager does that with Xvfb and openbox, and CTest runs it so as
 // test_result_windows_openbox), it also checks what the window manager made of it: the stacking
 // order, that each window is fully visible when it opens, and its title bar buttons.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -98,10 +99,36 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower)
     return up >= 0 && low >= 0 && up > low;
 }
 
+// The window's frame (left, right, top, bottom) as the window manager announces it; empty until
+// the window manager has framed the window. Read from the server each time: Qt reads it once
+// and may keep a value read before the window manager set it.
+QVector<int> frameExtents(const QWidget* window)
+{
+    const QString line = propertyOf(window, "_NET_FRAME_EXTENTS");
+    const int equals = line.indexOf(QLatin1Char('='));
+    QVector<int> extents;
+    if (equals < 0)
+        return extents;
+    for (const QString& value : line.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        extents << value.trimmed().toInt();
+    return extents.size() == 4 ? extents : QVector<int>();
+}
+
+// The window with its frame: on a real display from the window manager's frame extents.
+QRect frameOf(const QWidget* window)
+{
+    if (!onX11())
+        return window->frameGeometry();
+    const QVector<int> extents = frameExtents(window);
+    if (extents.isEmpty())
+        return window->geometry();
+    return window->geometry().adjusted(-extents[0], -extents[2], extents[1], extents[3]);
+}
+
 // No window stacked above `window` covers any part of its frame, and the frame is on the screen.
 bool fullyVisible(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     if (!window->screen()->geometry().contains(frame))
         return false;
     const QList<WId> order = stackingOrder();
@@ -110,15 +137,71 @@ bool fullyVisible(const QWidget* window)
         return false;
     for (int i = at + 1; i < order.size(); ++i)
         if (const QWidget* above = visibleWindowWithId(order[i]))
-            if (above->frameGeometry().intersects(frame))
+            if (frameOf(above).intersects(frame))
                 return false;
     return true;
 }
 
-// The window manager has framed the window (Qt then knows its frame) and stacked it.
+// For failure messages: where the window is and how the window manager stacks it.
+QString describe(const QWidget* window)
+{
+    const QRect frame = frameOf(window), inside = window->geometry();
+    QStringList order;
+    for (WId id : stackingOrder())
+        order << QString::number(id, 16);
+    return QStringLiteral("%1 (%2): frame %3,%4 %5x%6, inside %7,%8 %9x%10; stacking %11")
+        .arg(window->objectName(), QString::number(window->winId(), 16))
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())
+        .arg(order.join(QLatin1Char(' ')));
+}
+
+// The window manager has framed the window and stacked it.
 bool managed(const QWidget* window)
 {
-    return window->frameGeometry() != window->geometry() && stackingOrder().contains(window->winId());
+    return !frameExtents(window).isEmpty() && stackingOrder().contains(window->winId());
+}
+
+// Waits until `window` is the active window and has stayed so for a moment: on a real display
+// the window manager may still be moving the focus between the plug-in's windows.
+bool settleFocusOn(QWidget* window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, kWindowManagerTimeout))
+        return false;
+    for (int steady = 0, waited = 0; steady < 3 && waited < kWindowManagerTimeout; waited += 50) {
+        QTest::qWait(50);
+        steady = window->isActiveWindow() ? steady + 1 : 0;
+        if (!steady)
+            window->activateWindow();
+    }
+    return window->isActiveWindow();
+}
+
+// A person's click in a window: the window system gives the window the focus first, then the
+// press, the event loop, the release. On a real display the focus is settled on the window
+// before the press, since a synthetic press does not move it, and a focus change from the
+// window manager between press and release cancels a button's press; the click is then made
+// again (an application that cancelled a press on its own fails the offscreen run).
+void clickInWindow(QWidget* widget, QPoint at = QPoint())
+{
+    QVERIFY(widget);
+    if (!onX11()) {
+        realClick(widget, at);
+        return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVERIFY2(settleFocusOn(widget->window()), qPrintable(widget->window()->objectName() + " never got the focus"));
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        const bool pressHeld = !button || button->isDown();
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        if (pressHeld)
+            return;
+    }
+    QFAIL(qPrintable(widget->objectName() + ": every press was cancelled by a focus change"));
 }
 
 }  // namespace
@@ -190,7 +273,7 @@ void ResultWindowsTest::initTestCase()
     QVERIFY(find<QCheckBox>("cbox_KeepOnTop")->isChecked());
     QVERIFY(find<QCheckBox>("chkBox_ShowResults")->isChecked());
     if (onX11()) {
-        QTRY_VERIFY_WITH_TIMEOUT(managed(dialog), kWindowManagerTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(managed(dialog), qPrintable(describe(dialog)), kWindowManagerTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(propertyOf(dialog, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"),
                                  kWindowManagerTimeout);
     }
@@ -240,7 +323,9 @@ QWidget* ResultWindowsTest::computeAndWaitForInspector(int subject)
     QPushButton* compute = find<QPushButton>("btn_Compute");
     if (!compute->isEnabled())
         return nullptr;
-    realClick(compute);
+    clickInWindow(compute);
+    if (QTest::currentTestFailed())
+        return nullptr;
 
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String("ConnectivityObjectUI") && window->isVisible()
@@ -271,7 +356,7 @@ void ResultWindowsTest::verifyInFront(QWidget* window)
     QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
     if (!onX11())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(managed(window), kWindowManagerTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(managed(window), qPrintable(describe(window)), kWindowManagerTimeout);
     QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(window, dialog),
                               qPrintable(window->objectName() + " is behind the main dialog"), kWindowManagerTimeout);
     QTRY_VERIFY2_WITH_TIMEOUT(fullyVisible(window), qPrintable(window->objectName() + " is not fully visible"),
@@ -310,6 +395,8 @@ void ResultWindowsTest::computeOpensTheInspectorInFrontOfTheDialog()
     QVERIFY(inspector->parent() == nullptr);
     QVERIFY(inspector->testAttribute(Qt::WA_DeleteOnClose));
     verifyInFront(inspector);
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
@@ -317,15 +404,27 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
     QVERIFY(!inspectors.isEmpty() && inspectors.first());
     QWidget* inspector = inspectors.first();
 
-    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    if (QTest::currentTestFailed())
+        return;
     QWidget* browser = inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix"));
     verifyInFront(browser);
+    if (QTest::currentTestFailed())
+        return;
     verifyInspectorCanComeForward(inspector, browser);
+    if (QTest::currentTestFailed())
+        return;
 
-    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx")));
+    clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx")));
+    if (QTest::currentTestFailed())
+        return;
     QWidget* circular = inspector->findChild<QMainWindow*>(QStringLiteral("CircularPlotWindow"));
     verifyInFront(circular);
+    if (QTest::currentTestFailed())
+        return;
     verifyInspectorCanComeForward(inspector, circular);
+    if (QTest::currentTestFailed())
+        return;
 
     auto* features = inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"));
     QVERIFY(features);
@@ -339,17 +438,25 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
         }
     }
     QVERIFY(compute && inspect);
-    realClick(compute);
+    clickInWindow(compute);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(inspect->isEnabled());
     const QList<QWidget*> before = resultWindows();
-    realClick(inspect);
+    clickInWindow(inspect);
+    if (QTest::currentTestFailed())
+        return;
     QWidget* chart = nullptr;
     for (QWidget* window : resultWindows())
         if (!before.contains(window) && window->windowTitle().startsWith(QLatin1String("Plot:")))
             chart = window;
     QVERIFY(chart);
     verifyInFront(chart);
+    if (QTest::currentTestFailed())
+        return;
     verifyInspectorCanComeForward(inspector, chart);
+    if (QTest::currentTestFailed())
+        return;
 
     if (onX11())
         for (const QWidget* window : {circular, chart}) {
@@ -360,7 +467,9 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
         }
 
     // Asked for again while open, the browser comes back in front of the inspector and the chart.
-    realClick(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    if (QTest::currentTestFailed())
+        return;
     if (onX11()) {
         QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(browser, chart), kWindowManagerTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(browser, inspector), kWindowManagerTimeout);
@@ -375,7 +484,9 @@ void ResultWindowsTest::keepOnTopKeepsTheResultWindowsInFront()
     QVERIFY(resultWindows().size() >= 4);
 
     for (bool onTop : {false, true}) {
-        realClick(keepOnTop);
+        clickInWindow(keepOnTop);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(keepOnTop->isChecked(), onTop);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
@@ -398,15 +509,17 @@ void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
     QVERIFY(second);
     QVERIFY(second != first);
     verifyInFront(second);
+    if (QTest::currentTestFailed())
+        return;
 
     // The first one's title bar stays in view beside or above the second.
-    const QRect firstFrame = first->frameGeometry();
+    const QRect firstFrame = frameOf(first), secondFrame = frameOf(second);
     const QRect titleBar(firstFrame.topLeft(), QSize(firstFrame.width(), 20));
-    QVERIFY2(!(QRegion(titleBar) - QRegion(second->frameGeometry())).isEmpty(),
+    QVERIFY2(!(QRegion(titleBar) - QRegion(secondFrame)).isEmpty(),
              qPrintable(QStringLiteral("first at %1,%2, second at %3,%4")
                             .arg(firstFrame.x()).arg(firstFrame.y())
-                            .arg(second->frameGeometry().x()).arg(second->frameGeometry().y())));
-    QVERIFY(second->screen()->availableGeometry().contains(second->frameGeometry().topLeft()));
+                            .arg(secondFrame.x()).arg(secondFrame.y())));
+    QVERIFY(second->screen()->availableGeometry().contains(secondFrame.topLeft()));
 }
 
 void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
@@ -417,7 +530,9 @@ void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
     QCOMPARE(results->count(), 2);
 
     const QPoint centre = results->visualItemRect(results->item(0)).center();
-    realClick(results->viewport(), centre);
+    clickInWindow(results->viewport(), centre);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseRelease(results->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QCoreApplication::processEvents();
