@@ -116,6 +116,9 @@ public:
     QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     bool requestReceived() const { return m_requestReceived; }
     qint64 bytesSent() const { return m_sent; }
+    // The answer is held back until this is called, so that the test decides what its event loop
+    // is doing when the body arrives.
+    void startSending() { m_go = true; }
 
 private:
     // Waits up to 100 ms for fd to become ready; false when it did not.
@@ -143,6 +146,8 @@ private:
             request.append(buffer, std::size_t(got));
         }
         m_requestReceived = request.find("\r\n\r\n") != std::string::npos;
+        while (!m_stop && !m_go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{";
         const std::string spaces(64 * 1024, ' ');
         std::size_t headSent = 0;
@@ -166,6 +171,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_requestReceived{false};
+    std::atomic<bool> m_go{false};
     std::atomic<qint64> m_sent{0};
     std::thread m_thread;
 };
@@ -352,7 +358,8 @@ TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
     while (!server.requestReceived() && sending.elapsed() < kAnswerGuardMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(server.requestReceived());
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the event loop stalls
+    server.startSending();
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the event loop stalls while the body arrives
     waitForAnswer(checker);
     const qint64 peak = memoryStatus("VmHWM");
 
