@@ -84,13 +84,13 @@ std::string ConnectivityObject::describe() { return {}; }
 
 namespace {
 
-QList<QWidget*> openInspectors()
+QList<QWidget*> inspectors()
 {
-    QList<QWidget*> open;
+    QList<QWidget*> found;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<ConnectivityObjectUI*>(window) && window->isVisible())
-            open << window;
-    return open;
+        if (qobject_cast<ConnectivityObjectUI*>(window))
+            found << window;
+    return found;
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void ConnectivityObject::show()
         connect(created, SIGNAL(destroyed(QObject*)), this, SLOT(connectivityObjectUIDestroyed(QObject*)));
         auto* owner = qobject_cast<QWidget*>(parent());
         window_stacking::keepInFrontOf(created, owner);
-        window_stacking::placeClearOf(created, openInspectors(), owner);
+        window_stacking::placeClearOf(created, inspectors(), owner);
         inspector = created;
     }
     window_stacking::bringToFront(inspector);

@@ -58,18 +58,6 @@ void keepBeside(QWidget* window, QWidget* sibling)
         nativeWindowOf(window)->setTransientParent(owner);
 }
 
-bool isKeptInFrontOf(const QWidget* window, const QWidget* owner)
-{
-    if (!window || !owner || !window->window()->windowHandle() || !owner->window()->windowHandle())
-        return false;
-    const QWindow* target = owner->window()->windowHandle();
-    for (const QWindow* step = window->window()->windowHandle()->transientParent(); step;
-         step = step->transientParent())
-        if (step == target)
-            return true;
-    return false;
-}
-
 void bringToFront(QWidget* window)
 {
     window->show();

@@ -31,10 +31,6 @@ void keepInFrontOf(QWidget* window, QWidget* owner);
 // front of any window.
 void keepBeside(QWidget* window, QWidget* sibling);
 
-// Whether `window` is kept in front of `owner`'s top-level window, directly or through the
-// windows it was opened from.
-bool isKeptInFrontOf(const QWidget* window, const QWidget* owner);
-
 // Shows the top-level `window` and brings it in front of its siblings, as when the user asks
 // again for a window that is already open but hidden behind others.
 void bringToFront(QWidget* window);
