@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace dialog_support {
 
@@ -125,6 +126,16 @@ void realClick(QWidget* widget, QPoint at)
     QCoreApplication::processEvents();
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
+}
+
+bool keptInFrontOf(const QWidget* window, const QWidget* owner)
+{
+    const QWindow* target = owner ? owner->window()->windowHandle() : nullptr;
+    const QWindow* own = window ? window->window()->windowHandle() : nullptr;
+    for (const QWindow* step = own ? own->transientParent() : nullptr; target && step; step = step->transientParent())
+        if (step == target)
+            return true;
+    return false;
 }
 
 QWidget* topLevelNamed(const QString& name)

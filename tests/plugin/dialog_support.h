@@ -65,6 +65,10 @@ bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois);
 // A person's click: press, the event loop runs, release; at the widget's centre when `at` is null.
 void realClick(QWidget* widget, QPoint at = QPoint());
 
+// Whether the window system is told to keep `window`'s window in front of `owner`'s window:
+// `owner`'s window is its transient parent, directly or through the windows it is tied to.
+bool keptInFrontOf(const QWidget* window, const QWidget* owner);
+
 // The top-level widget with that object name, or null.
 QWidget* topLevelNamed(const QString& name);
 
@@ -72,6 +76,16 @@ template <typename T>
 T* child(const QWidget* parent, const QString& name)
 {
     return parent ? parent->findChild<T*>(name) : nullptr;
+}
+
+// The child that a test cannot go on without: a missing one ends the test program with its name.
+template <typename T>
+T* requiredChild(const QWidget* parent, const char* name)
+{
+    T* found = child<T>(parent, QString::fromLatin1(name));
+    if (!found)
+        qFatal("widget %s not found", name);
+    return found;
 }
 
 // Records every Qt warning that mentions QObject::connect (a signal or slot that does not

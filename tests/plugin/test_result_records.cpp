@@ -100,10 +100,7 @@ private:
     template <typename T>
     T* find(const char* name) const
     {
-        T* found = child<T>(dialog, QString::fromLatin1(name));
-        if (!found)
-            qFatal("main dialog widget %s not found", name);
-        return found;
+        return requiredChild<T>(dialog, name);
     }
     QStringList namesOf(const QVector<int>& vois) const;
 

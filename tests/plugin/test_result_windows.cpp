@@ -45,17 +45,6 @@ constexpr int kWindowManagerTimeout = 10000;
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// Whether `window` is tied, directly or through the windows it was opened from, to `owner`.
-bool tiedTo(const QWidget* window, const QWidget* owner)
-{
-    const QWindow* target = owner->windowHandle();
-    for (const QWindow* step = window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
-         step; step = step->transientParent())
-        if (step == target)
-            return true;
-    return false;
-}
-
 // ---- What the X window manager reports (read with xprop, from x11-utils) ----
 
 QString xprop(const QStringList& arguments)
@@ -223,17 +212,15 @@ private:
     template <typename T>
     T* find(const char* name) const
     {
-        T* found = child<T>(dialog, QString::fromLatin1(name));
-        if (!found)
-            qFatal("main dialog widget %s not found", name);
-        return found;
+        return requiredChild<T>(dialog, name);
     }
     void addSubject(int row, const standin::SampleSubject& sample);
     QWidget* computeAndWaitForInspector(int subject);
     // Checks that `window` just came up in front of the dialog.
     void verifyInFront(QWidget* window);
-    // Checks that the inspector can be brought in front of a window opened from it.
-    void verifyInspectorCanComeForward(QWidget* inspector, QWidget* openedFromIt);
+    // Checks that `window`, opened from `inspector`, came up in front of the dialog, and that the
+    // inspector can still be brought in front of it.
+    void verifyOpenedInFront(QWidget* window, QWidget* inspector);
     void verifyAllResultWindowsInFront();
     QList<QWidget*> resultWindows() const;
 
@@ -352,7 +339,7 @@ void ResultWindowsTest::verifyInFront(QWidget* window)
 {
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY2(tiedTo(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
+    QVERIFY2(keptInFrontOf(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
     QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
     if (!onX11())
         return;
@@ -363,8 +350,11 @@ void ResultWindowsTest::verifyInFront(QWidget* window)
                               kWindowManagerTimeout);
 }
 
-void ResultWindowsTest::verifyInspectorCanComeForward(QWidget* inspector, QWidget* openedFromIt)
+void ResultWindowsTest::verifyOpenedInFront(QWidget* openedFromIt, QWidget* inspector)
 {
+    verifyInFront(openedFromIt);
+    if (QTest::currentTestFailed())
+        return;
     inspector->raise();
     inspector->activateWindow();
     if (onX11())
@@ -380,7 +370,7 @@ void ResultWindowsTest::verifyInspectorCanComeForward(QWidget* inspector, QWidge
 void ResultWindowsTest::verifyAllResultWindowsInFront()
 {
     for (QWidget* window : resultWindows()) {
-        QVERIFY2(tiedTo(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
+        QVERIFY2(keptInFrontOf(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
         if (onX11())
             QTRY_VERIFY2_WITH_TIMEOUT(stackedAbove(window, dialog),
                                       qPrintable(window->objectName() + " is behind the main dialog"),
@@ -408,10 +398,7 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
     if (QTest::currentTestFailed())
         return;
     QWidget* browser = inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix"));
-    verifyInFront(browser);
-    if (QTest::currentTestFailed())
-        return;
-    verifyInspectorCanComeForward(inspector, browser);
+    verifyOpenedInFront(browser, inspector);
     if (QTest::currentTestFailed())
         return;
 
@@ -419,10 +406,7 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
     if (QTest::currentTestFailed())
         return;
     QWidget* circular = inspector->findChild<QMainWindow*>(QStringLiteral("CircularPlotWindow"));
-    verifyInFront(circular);
-    if (QTest::currentTestFailed())
-        return;
-    verifyInspectorCanComeForward(inspector, circular);
+    verifyOpenedInFront(circular, inspector);
     if (QTest::currentTestFailed())
         return;
 
@@ -451,10 +435,7 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
         if (!before.contains(window) && window->windowTitle().startsWith(QLatin1String("Plot:")))
             chart = window;
     QVERIFY(chart);
-    verifyInFront(chart);
-    if (QTest::currentTestFailed())
-        return;
-    verifyInspectorCanComeForward(inspector, chart);
+    verifyOpenedInFront(chart, inspector);
     if (QTest::currentTestFailed())
         return;
 

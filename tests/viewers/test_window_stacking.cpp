@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "dialog_support.h"
 #include "window_stacking.h"
 
 using window_stacking::cascadePosition;
@@ -76,13 +77,13 @@ void WindowStackingTest::keptInFrontWithoutAQtParent()
     QWidget owner;
     auto* window = new QDialog;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QVERIFY(!window_stacking::isKeptInFrontOf(window, &owner));
+    QVERIFY(!dialog_support::keptInFrontOf(window, &owner));
 
     window_stacking::keepInFrontOf(window, &owner);
     QVERIFY(window->parent() == nullptr);
     QVERIFY(window->windowHandle() && owner.windowHandle());
     QCOMPARE(window->windowHandle()->transientParent(), owner.windowHandle());
-    QVERIFY(window_stacking::isKeptInFrontOf(window, &owner));
+    QVERIFY(dialog_support::keptInFrontOf(window, &owner));
 
     // A child widget stands for its window.
     auto* inside = new QWidget(&owner);
@@ -120,13 +121,13 @@ void WindowStackingTest::ownedWindowsFollowTheirParent()
     QCOMPARE(chart.parentWidget(), &inspector);
     QCOMPARE(chart.windowHandle()->type(), Qt::Dialog);
     QCOMPARE(chart.windowHandle()->transientParent(), mainDialog.windowHandle());
-    QVERIFY(window_stacking::isKeptInFrontOf(&chart, &mainDialog));
-    QVERIFY(!window_stacking::isKeptInFrontOf(&chart, &inspector));
+    QVERIFY(dialog_support::keptInFrontOf(&chart, &mainDialog));
+    QVERIFY(!dialog_support::keptInFrontOf(&chart, &inspector));
     const Qt::WindowFlags flags = chart.windowHandle()->flags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!window_stacking::isKeptInFrontOf(&mainDialog, &chart));
+    QVERIFY(!dialog_support::keptInFrontOf(&mainDialog, &chart));
 
     // An inspector tied to nothing leaves its windows as Qt ties them: to the inspector.
     QDialog alone;
