@@ -7,5 +7,5 @@ target_sources(plexum_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/my_graphics_simple_text_item.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/my_slider.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vertical_label.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/forms/circularplotwindow.ui
 )
+plexara_forms(plexum_core ${CMAKE_CURRENT_SOURCE_DIR}/forms/circularplotwindow.ui)

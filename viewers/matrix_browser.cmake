@@ -11,7 +11,8 @@ target_sources(plexum_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/timeseries_line_plot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/view_matrix.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/view_matrix_table.cpp
+)
+plexara_forms(plexum_core
   ${CMAKE_CURRENT_SOURCE_DIR}/forms/lineplot.ui
   ${CMAKE_CURRENT_SOURCE_DIR}/forms/timeserieslineplot.ui
-  ${CMAKE_CURRENT_SOURCE_DIR}/forms/viewmatrix.ui
-)
+  ${CMAKE_CURRENT_SOURCE_DIR}/forms/viewmatrix.ui)
