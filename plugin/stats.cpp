@@ -98,6 +98,18 @@ Eigen::MatrixXf corr(const Eigen::MatrixXf& m)
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index i = 0; i < n; ++i)
             result(i, j) = dots(i, j) / (T * deviation(i) * deviation(j));
+
+    // A row whose deviation is zero has no correlation. Testing the computed deviation alone is
+    // not enough: a constant whose float mean is inexact (0.1, 3.3, 1000.1) leaves every centred
+    // value at the same rounding offset: the deviation formula cancels it to 0, so that the
+    // offsets' products give inf, or to NaN, and a tiny positive rest would correlate as noise.
+    const Eigen::ArrayXf spread = m.rowwise().maxCoeff() - m.rowwise().minCoeff();
+    for (Eigen::Index i = 0; i < n; ++i) {
+        if (spread(i) == 0.0f || !(deviation(i) > 0.0f)) {
+            result.row(i).setConstant(kNaN);
+            result.col(i).setConstant(kNaN);
+        }
+    }
     return result;
 }
 

@@ -25,8 +25,10 @@ Eigen::VectorXf stddev(const Eigen::MatrixXf& m);
 Eigen::MatrixXf cov(const Eigen::MatrixXf& m);
 
 // n x n Pearson correlation between the n rows, every entry computed by the same formula, the
-// diagonal included (so it is close to, not exactly, 1). A constant row gives NaN in its row
-// and column; fewer than two columns give NaN everywhere. Cost O(n^2 T).
+// diagonal included (so it is close to, not exactly, 1). A row whose deviation is zero gives NaN
+// in every entry of its row and column, the diagonal included: a constant row, whatever its
+// value (also one whose float mean is inexact, such as 0.1), or one whose deviation computes as
+// zero or NaN (a non-finite value). Fewer than two columns give NaN everywhere. Cost O(n^2 T).
 Eigen::MatrixXf corr(const Eigen::MatrixXf& m);
 
 // Why a partial correlation matrix is, or is not, defined.

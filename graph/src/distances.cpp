@@ -16,12 +16,16 @@ namespace {
 
 constexpr float kNoDistance = std::numeric_limits<float>::quiet_NaN();
 
-// Eigenvalues in ascending order, read from the lower triangle and the diagonal.
+// Eigenvalues in ascending order, read from the lower triangle and the diagonal. When the solver
+// fails (NaN weights keep it from converging) or an eigenvalue is not finite (an infinite weight,
+// or weights near the float limit), every entry is NaN: such a spectrum has no defined distance.
 Eigen::VectorXf spectrum(const Eigen::MatrixXf& matrix)
 {
     if (matrix.size() == 0)
         return {};
     const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXf> solver(matrix, Eigen::EigenvaluesOnly);
+    if (solver.info() != Eigen::Success || !solver.eigenvalues().allFinite())
+        return Eigen::VectorXf::Constant(matrix.rows(), kNoDistance);
     return solver.eigenvalues();
 }
 
@@ -57,7 +61,7 @@ float spectral_euclidean(Eigen::MatrixXf& a, Eigen::MatrixXf& b, int k)
         pad_with_zeros(eb, length);
     }
     if (ea.hasNaN() || eb.hasNaN())
-        return kNoDistance;  // NaN weights give NaN eigenvalues, which have no sorted place
+        return kNoDistance;  // an undefined spectrum has no sorted place
     sort_descending(ea);
     sort_descending(eb);
     return std::sqrt((ea - eb).array().pow(2.0f).sum());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace tarvik {
 
@@ -42,7 +43,16 @@ Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix)
     if (!detail::is_square(matrix) || matrix.rows() == 0)
         return {};
 
+    const Eigen::ArrayXf undefined =
+        Eigen::ArrayXf::Constant(matrix.rows(), std::numeric_limits<float>::quiet_NaN());
+    // The solver neither converges nor reports sensible values on non-finite weights, and
+    // after a failure its eigenvalues are left uninitialised: they are never read then.
+    if (!matrix.allFinite())
+        return undefined;
     const Eigen::EigenSolver<Eigen::MatrixXf> solver(matrix, true);
+    if (solver.info() != Eigen::Success)
+        return undefined;
+
     std::cout << std::endl;
     std::cout << solver.eigenvalues() << std::endl;
     std::cout << std::endl;
@@ -53,7 +63,8 @@ Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix)
     for (Eigen::Index i = 1; i < eigenvalues.size(); ++i)
         if (eigenvalues(i).real() > eigenvalues(leading).real())
             leading = i;
-    return solver.eigenvectors().col(leading).real().cwiseAbs().array();
+    const Eigen::ArrayXf centrality = solver.eigenvectors().col(leading).real().cwiseAbs().array();
+    return centrality.allFinite() ? centrality : undefined;
 }
 
 Eigen::MatrixXf triangles(const Eigen::MatrixXf& /*matrix*/)

@@ -88,12 +88,38 @@ TEST(SpectralEuclidean, IsolatedRegionsAddNoDistance)
     }
 }
 
-TEST(SpectralEuclidean, NaNWeightsGiveNaN)
+// A spectrum with a non-finite weight in the part the solver reads, or with an eigenvalue beyond
+// the float range, is undefined, whichever side it is on and whether or not spectra are filled.
+TEST(SpectralEuclidean, UndefinedSpectraGiveNaN)
 {
-    MatrixXf a{{0, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
-    MatrixXf b = diagonal({1, 2, 3});
-    EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(a, b, 1)));
-    EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(b, a, 1)));
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        MatrixXf matrix;
+    };
+    const Case cases[] = {
+        {"NaN below the diagonal", MatrixXf{{0, 1}, {kNaN, 0}}},
+        {"NaN on the diagonal", MatrixXf{{kNaN, 1}, {1, 0}}},
+        {"+inf below the diagonal", MatrixXf{{0, 1}, {kInf, 0}}},
+        {"-inf below the diagonal", MatrixXf{{0, 1}, {-kInf, 0}}},
+        {"+inf on the diagonal", MatrixXf{{0, 1}, {1, kInf}}},
+        // Finite weights whose largest eigenvalue, 3 * FLT_MAX, overflows.
+        {"weights at the float limit", MatrixXf::Constant(3, 3, std::numeric_limits<float>::max())},
+    };
+    for (const Case& c : cases) {
+        MatrixXf undefined = c.matrix;
+        MatrixXf same_size = MatrixXf::Identity(c.matrix.rows(), c.matrix.rows());
+        MatrixXf larger = diagonal({1, 2, 3, 4});
+        for (const int k : {0, 1}) {
+            EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(undefined, same_size, k))) << c.what << " k=" << k;
+            EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(same_size, undefined, k))) << c.what << " k=" << k;
+        }
+        EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(undefined, larger, 1))) << c.what;
+        EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(larger, undefined, 1))) << c.what;
+        EXPECT_TRUE(std::isnan(tarvik::distances::spectral_euclidean(undefined, undefined, 1))) << c.what;
+        EXPECT_TRUE(std::isnan(tarvik::distances::spectral_k_euclidean(undefined, same_size, 1))) << c.what;
+    }
 }
 
 TEST(SpectralEuclidean, EqualSizesCompareWithoutFilling)

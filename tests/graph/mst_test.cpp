@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +157,31 @@ TEST(MinimumSpanningTree, MatchesPrimOnRandomGraphs)
         MatrixXf off_diagonal = m;
         off_diagonal.diagonal().setConstant(1e30f);
         EXPECT_NEAR(minimum.first.sum(), prim_total(off_diagonal, false), 1e-4f) << "n=" << n;
+    }
+}
+
+// A diagonal entry is a self-loop, which never joins two parts of the tree: the tree and its
+// weights are those of the same matrix with a zero diagonal. Which of its two cells an edge takes
+// may differ, so the trees are compared as undirected graphs.
+TEST(MinimumSpanningTree, TheDiagonalNeverChangesTheTree)
+{
+    const auto undirected = [](const tarvik::mst_result& tree) {
+        return std::make_pair(MatrixXf(tree.first + tree.first.transpose()),
+                              MatrixXi(tree.second + tree.second.transpose()));
+    };
+    const MatrixXf m = random_connectivity(9, 77u);
+    const Eigen::VectorXf diagonals[] = {Eigen::VectorXf::Ones(9), Eigen::VectorXf::LinSpaced(9, 0.01f, 40.0f)};
+    for (const bool invert : {true, false}) {
+        const auto expected = undirected(tarvik::mst::minimum_spanning_tree(m, false, invert));
+        for (const Eigen::VectorXf& diagonal : diagonals) {
+            MatrixXf with_diagonal = m;
+            with_diagonal.diagonal() = diagonal;
+            const tarvik::mst_result tree = tarvik::mst::minimum_spanning_tree(with_diagonal, false, invert);
+            expect_spanning_tree(tree.second, "with a diagonal");
+            const auto actual = undirected(tree);
+            EXPECT_EQ(actual.second, expected.second) << "invert " << invert << ", diagonal " << diagonal.transpose();
+            EXPECT_EQ(actual.first, expected.first) << "invert " << invert << ", diagonal " << diagonal.transpose();
+        }
     }
 }
 

@@ -135,6 +135,45 @@ TEST(EigenvectorCentrality, LeadingVectorOfANonDiagonalMatrixTheSolverListsLater
     EXPECT_TRUE((m * v.matrix()).isApprox(solver.eigenvalues()(leading).real() * v.matrix(), 1e-4f));
 }
 
+// A single non-finite weight anywhere, or weights that take the solver beyond the float range,
+// leave the centrality undefined: every node gets NaN, the same on every call. The eigenvalues
+// are printed only when the solver found them.
+TEST(EigenvectorCentrality, NonFiniteWeightsOrAFailedSolverGiveNaNForEveryNode)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = 3e38f;
+    const auto with = [](Eigen::Index row, Eigen::Index col, float value) {
+        MatrixXf m = random_connectivity(5, 31u);
+        m(row, col) = value;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        MatrixXf matrix;
+        bool eigenvalues_found;
+    };
+    const Case cases[] = {
+        {"one NaN off the diagonal", with(0, 3, kNaN), false},
+        {"one NaN on the diagonal", with(2, 2, kNaN), false},
+        {"one +inf weight", with(4, 1, kInf), false},
+        {"one -inf weight", with(1, 2, -kInf), false},
+        {"a single NaN node", MatrixXf{{kNaN}}, false},
+        // The leading eigenvalue, twice the largest float, overflows.
+        {"eigenvalue beyond the float range", MatrixXf::Constant(2, 2, std::numeric_limits<float>::max()), false},
+        // The eigenvalues are found, but the leading one's eigenvector overflows.
+        {"eigenvector beyond the float range", MatrixXf{{-1, 0, 1e30f}, {-kMax, kMax, -1}, {kMax, kMax, -kMax}}, true},
+    };
+    for (const Case& c : cases) {
+        for (int call = 0; call < 2; ++call) {
+            ArrayXf result;
+            const std::string printed = stdout_of([&] { result = tarvik::eigenvector_centrality(c.matrix); });
+            ASSERT_EQ(result.size(), c.matrix.rows()) << c.what;
+            EXPECT_TRUE(result.isNaN().all()) << c.what << ", call " << call << ": " << result.transpose();
+            EXPECT_EQ(printed.empty(), !c.eigenvalues_found) << c.what << ": " << printed;
+        }
+    }
+}
+
 TEST(Placeholders, AreAlwaysEmpty)
 {
     for (const MatrixXf& m : {MatrixXf(), MatrixXf(MatrixXf::Ones(3, 3)), MatrixXf(MatrixXf::Ones(2, 5))}) {

@@ -318,6 +318,67 @@ TEST(LocalEfficiency, MatchesTheDefinitionOnRandomGraphs)
     }
 }
 
+// What the path measures give for one matrix.
+struct PathMeasures {
+    MatrixXf lengths;
+    MatrixXf inverse_lengths;
+    ArrayXf nodal_global;
+    ArrayXf local;
+};
+
+PathMeasures path_measures(const MatrixXf& m)
+{
+    PathMeasures measures;
+    stdout_of([&] {
+        measures.lengths = tarvik::shortest_paths(m, false);
+        measures.inverse_lengths = tarvik::shortest_paths(m, true);
+        measures.nodal_global = tarvik::nodal_global_efficiency(m);
+        measures.local = tarvik::local_efficiency(m);
+    });
+    return measures;
+}
+
+// A diagonal entry is a self-loop: it never shortens a path, and a node is never its own
+// neighbour. So a non-negative diagonal, such as the unit diagonal of a correlation matrix,
+// gives exactly what the same matrix with a zero diagonal gives.
+TEST(PathMeasures, ANonNegativeDiagonalNeverChangesTheResult)
+{
+    const auto with_diagonal = [](MatrixXf m, const Eigen::VectorXf& diagonal) {
+        m.diagonal() = diagonal;
+        return m;
+    };
+    const MatrixXf directed{{0, 1, 0.125f, 0.343f}, {1, 0, 0.512f, 0}, {0.125f, 0.512f, 0, 0}, {0, 0, 0, 0}};
+    const MatrixXf graphs[] = {random_connectivity(7, 900u), sparse_connectivity(16, 901u), kChain, directed};
+    for (const MatrixXf& graph : graphs) {
+        const Eigen::Index n = graph.rows();
+        std::mt19937 generator(static_cast<unsigned>(n));
+        std::uniform_real_distribution<float> weight(0.01f, 5.0f);
+        const Eigen::VectorXf varied = Eigen::VectorXf::NullaryExpr(n, [&] { return weight(generator); });
+        struct Diagonal {
+            const char* what;
+            Eigen::VectorXf values;
+        };
+        const Diagonal diagonals[] = {
+            {"unit", Eigen::VectorXf::Ones(n)},
+            {"varied", varied},
+            {"tiny", Eigen::VectorXf::Constant(n, 1e-30f)},
+            {"huge", Eigen::VectorXf::Constant(n, 1e30f)},
+        };
+        const PathMeasures expected = path_measures(with_diagonal(graph, Eigen::VectorXf::Zero(n)));
+        ASSERT_EQ(expected.local.size(), n);
+        for (const Diagonal& d : diagonals) {
+            SCOPED_TRACE(testing::Message() << d.what << " diagonal, " << n << " nodes");
+            const PathMeasures actual = path_measures(with_diagonal(graph, d.values));
+            EXPECT_EQ(actual.lengths, expected.lengths);
+            EXPECT_EQ(actual.inverse_lengths, expected.inverse_lengths);
+            EXPECT_TRUE(actual.nodal_global.size() == n && (actual.nodal_global == expected.nodal_global).all())
+                << actual.nodal_global.transpose() << "\nexpected " << expected.nodal_global.transpose();
+            EXPECT_TRUE(actual.local.size() == n && (actual.local == expected.local).all())
+                << actual.local.transpose() << "\nexpected " << expected.local.transpose();
+        }
+    }
+}
+
 TEST(LocalEfficiency, NegativeWeightInsideANeighbourhoodLeavesOnlyThatNodeUndefined)
 {
     // Nodes 1 and 2 are neighbours of node 0 and joined by a negative weight.

@@ -220,6 +220,41 @@ TEST_F(GroupComparison, TreesOfRelabelledRegionsAreAtDistanceZero)
     EXPECT_EQ(a->mstBinary().front().cwiseProduct(a->mstBinary().front().transpose()).sum(), 0);
 }
 
+// Trees with negative edges, compared with the all-zero tree of a zero matrix: the distance from
+// a zero spectrum is the Frobenius norm of the symmetric tree, sqrt(2 * sum of squared edge
+// weights), so an edge that loses either of its cells shows.
+TEST_F(GroupComparison, NegativeTreeEdgesCountInBothCells)
+{
+    struct Case {
+        const char* what;
+        Eigen::MatrixXf matrix;
+        double expected;
+    };
+    const Case cases[] = {
+        // Inverted weights -2, 1/0.9 and 10: the tree is 0-1 (-0.5) and 1-2 (0.9).
+        {"one negative edge", Eigen::MatrixXf{{0, -0.5f, 0.1f}, {-0.5f, 0, 0.9f}, {0.1f, 0.9f, 0}},
+         std::sqrt(2.0 * (0.25 + 0.81))},
+        // Inverted weights -1/0.9, -2 and -10: the tree is 0-2 (-0.1) and 1-2 (-0.5).
+        {"only negative edges", Eigen::MatrixXf{{0, -0.9f, -0.1f}, {-0.9f, 0, -0.5f}, {-0.1f, -0.5f, 0}},
+         std::sqrt(2.0 * (0.01 + 0.25))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectivityObject* negative = result({c.matrix}, true);
+        const Eigen::MatrixXf tree = negative->mst().front();
+        ASSERT_EQ(negative->mstBinary().front().sum(), 2);
+        ASSERT_LT(tree.minCoeff(), 0.0f) << tree;
+
+        ConnectivityObject* zero = result({Eigen::MatrixXf::Zero(3, 3)}, true);
+        ASSERT_TRUE(zero->mst().front().isZero(0.0f));
+        for (const auto& order : {std::vector<ConnectivityObject*>{negative, zero}, {zero, negative}}) {
+            const QStringList lines = group::compareResults(order, true);
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_NEAR(firstDistance(lines[2]), c.expected, 1e-5) << lines[2].toStdString();
+        }
+    }
+}
+
 TEST_F(GroupComparison, FilteredAbortsAtAResultWithoutSpanningTrees)
 {
     const QStringList lines =

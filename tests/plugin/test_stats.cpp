@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -121,6 +122,45 @@ TEST(StatsCorr, ConstantRowGivesNaNRowAndColumnOnly)
     EXPECT_FALSE(std::isnan(c(2, 2)));
 }
 
+// A constant has no deviation whatever its value, also where its float mean is inexact and the
+// centred values keep a rounding offset. Each constant row sits between two varying ones, over
+// run lengths whose means round differently.
+TEST(StatsCorr, EveryConstantRowGivesNaNWhateverItsValue)
+{
+    const float constants[] = {0.1f, 3.3f, 1000.1f, 0.7f, -2.5e-3f, 12345.678f, 0.0f, 5.0f};
+    const int lengths[] = {3, 7, 10, 100, 1000};
+    for (const float constant : constants) {
+        for (const int length : lengths) {
+            SCOPED_TRACE(testing::Message() << "constant " << constant << ", " << length << " volumes");
+            Eigen::MatrixXf m = randomMatrix(3, length, static_cast<unsigned>(length));
+            m.row(1).setConstant(constant);
+            const Eigen::MatrixXf c = stats::corr(m);
+            ASSERT_EQ(c.rows(), 3);
+            ASSERT_EQ(c.cols(), 3);
+            EXPECT_TRUE(c.row(1).array().isNaN().all()) << c;
+            EXPECT_TRUE(c.col(1).array().isNaN().all()) << c;
+            for (const Eigen::Index i : {0, 2})
+                for (const Eigen::Index j : {0, 2})
+                    EXPECT_NEAR(c(i, j), pearson(m, i, j), 1e-5) << i << "," << j;
+        }
+    }
+}
+
+// Non-finite values leave a row without a deviation too: NaN, never inf.
+TEST(StatsCorr, NonFiniteValuesGiveNaNInTheirRowAndColumn)
+{
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (const float value : values) {
+        Eigen::MatrixXf m = randomMatrix(3, 20, 5);
+        m(2, 7) = value;
+        const Eigen::MatrixXf c = stats::corr(m);
+        EXPECT_TRUE(c.row(2).array().isNaN().all()) << value << "\n" << c;
+        EXPECT_TRUE(c.col(2).array().isNaN().all()) << value << "\n" << c;
+        EXPECT_NEAR(c(0, 1), pearson(m, 0, 1), 1e-5) << value;
+    }
+}
+
 TEST(StatsCorr, DegenerateShapes)
 {
     EXPECT_EQ(stats::corr(Eigen::MatrixXf(0, 5)).size(), 0);
@@ -195,23 +235,29 @@ TEST(StatsPartialCorr, EqualsTheCorrelationOfRegressionResiduals)
 
 TEST(StatsPartialCorr, ConstantRegionKeepsNaNAndTheOthersAreComputedWithoutIt)
 {
-    Eigen::MatrixXf m = randomMatrix(5, 30, 4);
-    m.row(2).setZero();  // an empty VOI averages to zeros
-    const Eigen::MatrixXf pc = stats::partial_corr(m);
-    ASSERT_EQ(pc.rows(), 5);
-    for (Eigen::Index k = 0; k < 5; ++k) {
-        EXPECT_TRUE(std::isnan(pc(2, k))) << k;
-        EXPECT_TRUE(std::isnan(pc(k, 2))) << k;
-    }
-    for (Eigen::Index i = 0; i < 5; ++i) {
-        for (Eigen::Index j = 0; j < 5; ++j) {
-            if (i == 2 || j == 2)
-                continue;
-            EXPECT_EQ(pc(i, j), pc(j, i));
-            if (i == j)
-                EXPECT_EQ(pc(i, i), 1.0f);
-            else
-                EXPECT_NEAR(pc(i, j), residualCorrelation(m, i, j), 1e-5) << i << "," << j;
+    // Zero is what an empty VOI averages to; the others are constants with an inexact float mean.
+    for (const float constant : {0.0f, 0.1f, 3.3f, 1000.1f}) {
+        SCOPED_TRACE(testing::Message() << "constant " << constant);
+        Eigen::MatrixXf m = randomMatrix(5, 30, 4);
+        m.row(2).setConstant(constant);
+        const stats::PartialCorrelation result = stats::partial_corr_with_status(m);
+        EXPECT_EQ(result.status, stats::PartialCorrelationStatus::Computed);
+        const Eigen::MatrixXf& pc = result.values;
+        ASSERT_EQ(pc.rows(), 5);
+        for (Eigen::Index k = 0; k < 5; ++k) {
+            EXPECT_TRUE(std::isnan(pc(2, k))) << k;
+            EXPECT_TRUE(std::isnan(pc(k, 2))) << k;
+        }
+        for (Eigen::Index i = 0; i < 5; ++i) {
+            for (Eigen::Index j = 0; j < 5; ++j) {
+                if (i == 2 || j == 2)
+                    continue;
+                EXPECT_EQ(pc(i, j), pc(j, i));
+                if (i == j)
+                    EXPECT_EQ(pc(i, i), 1.0f);
+                else
+                    EXPECT_NEAR(pc(i, j), residualCorrelation(m, i, j), 1e-5) << i << "," << j;
+            }
         }
     }
 }

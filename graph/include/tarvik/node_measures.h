@@ -32,8 +32,10 @@ TARVIK_EXPORT Eigen::ArrayXf clustering_coeff(const Eigen::MatrixXf& matrix);
 // vector has unit length.
 // Prints to standard output an empty line, the eigenvalues as a complex column in the solver's
 // order in Eigen's default matrix layout, then two line feeds.
-// Degenerate: an empty or non-square matrix gives an empty array and prints nothing. The
-// solver's convergence status is not consulted.
+// Degenerate: an empty or non-square matrix gives an empty array and prints nothing. A
+// non-finite weight (NaN or +-inf), a solver that does not converge or reports a numerical
+// issue (weights near the float limit), and an eigenvector that is not finite give NaN for
+// every node; nothing is printed unless the solver succeeded.
 // Cost: O(n^3).
 TARVIK_EXPORT Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix);
 
