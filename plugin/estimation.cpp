@@ -12,6 +12,7 @@
 
 #include "registry.h"
 #include "stats.h"
+#include "zv_access.h"
 
 std::vector<Eigen::MatrixXf> callback_EstimateConnectivity(const Subject* subject,
                                                            ConnectivityMeasure measure,
@@ -59,19 +60,6 @@ QString numberRuns(const QVector<int>& ascending)
         first = last + 1;
     }
     return runs.join(QStringLiteral(", "));
-}
-
-// The host log takes at most 255 bytes per line: a longer one is cut on a character boundary.
-QByteArray hostLogLine(const QString& text)
-{
-    constexpr int kLimit = 255;
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() <= kLimit)
-        return utf8;
-    int cut = kLimit - 3;
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
-        --cut;
-    return utf8.left(cut) + "...";
 }
 
 QString undefinedReason(stats::PartialCorrelationStatus status)
@@ -134,10 +122,12 @@ QByteArray UndefinedMatrices::logLine(const QString& subjectName) const
         reasons << undefinedReason(status) + QStringLiteral(": ") + numberRuns(matrices);
     }
     // One arg() call, so that a "%1" in the subject's name is not taken for a place holder.
-    return hostLogLine(QStringLiteral("Plugin> %1: partial correlation undefined, set to 0, in %2 of %3 %4 (%5).")
-                           .arg(subjectName, QString::number(undefined), QString::number(m_notes->matrices),
-                                m_notes->matrices == 1 ? QStringLiteral("matrix") : QStringLiteral("matrices"),
-                                reasons.join(QStringLiteral("; "))));
+    return zv_access::fitLogText(
+        QStringLiteral("Plugin> %1: partial correlation undefined, set to 0, in %2 of %3 %4 (%5).")
+            .arg(subjectName, QString::number(undefined), QString::number(m_notes->matrices),
+                 m_notes->matrices == 1 ? QStringLiteral("matrix") : QStringLiteral("matrices"),
+                 reasons.join(QStringLiteral("; ")))
+            .toUtf8());
 }
 
 std::vector<Eigen::MatrixXf> estimatePerOnset(const Subject::Protocol& protocol,

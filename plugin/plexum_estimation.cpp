@@ -115,8 +115,8 @@ void Plexum::computeConnectivityForSubject(int row)
     if (!estimated)
         return;
     const QByteArray undefinedLine = undefined.logLine(name);
-    if (!undefinedLine.isEmpty() && zv_access::zvLogText)
-        zv_access::zvLogText(undefinedLine.constData());
+    if (!undefinedLine.isEmpty())
+        zv_access::logText(undefinedLine.constData());
 
     Matrices results = estimation::finishMatrices(std::move(*estimated), subject->matrixValues(), dump);
 

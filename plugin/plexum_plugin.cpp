@@ -1,6 +1,8 @@
 #include "plexum_plugin.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "plexum.h"
 #include "zv_access.h"
@@ -15,14 +17,14 @@ constexpr const char* kContact = "support@plexara.example";
 
 constexpr int kRequiredDimension = 256;
 
-// The host log takes at most 255 characters per call: every banner line is built in a zeroed
-// buffer of 256 bytes and cut there when longer.
+// A banner line, formatted in full and fitted to the host log there.
 template <typename... Args>
 void logFormatted(const char* format, Args... args)
 {
-    char buffer[256] = {};
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    zv_access::zvLogText(buffer);
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    std::vector<char> text(std::size_t(std::max(length, 0)) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    zv_access::logText(text.data());
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ bool Plexum_Plugin::execute()
     if (!initialized)
         return false;
 
-    zv_access::zvLogText("Executing plugin...");
+    zv_access::logText("Executing plugin...");
     if (!dialog) {
         dialog = new Plexum();
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -95,8 +97,7 @@ bool Plexum_Plugin::verifyVMR()
 
 void Plexum_Plugin::logMessage(const char* text)
 {
-    if (zv_access::zvLogText && text)
-        zv_access::zvLogText(text);
+    zv_access::logText(text);
 }
 
 bool Plexum_Plugin::versionAccepted()

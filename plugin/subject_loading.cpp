@@ -33,8 +33,6 @@ R host(R (*fn)(P...), A&&... args)
     return fn(std::forward<A>(args)...);
 }
 
-void hostLog(const char* text) { host(zv_access::zvLogText, text); }
-
 std::int32_t readInt(const unsigned char* record, std::size_t offset)
 {
     std::int32_t value;
@@ -56,23 +54,11 @@ QByteArray readText(const unsigned char* record, std::size_t offset, std::size_t
     return QByteArray(text, static_cast<int>(strnlen(text, capacity)));
 }
 
-// "\n** Loading subject data: <name>..." in a 256-byte buffer; a long name is cut at a
-// character boundary so that the line always fits.
+// "\n** Loading subject data: <name>..."; the host log cuts a long name short before the dots.
 void logLoadingLine(const QString& name)
 {
-    static const char prefix[] = "\n** Loading subject data: ";
-    static const char suffix[] = "...";
-    char buffer[256] = {};
-    const std::size_t room = sizeof buffer - 1 - (sizeof prefix - 1) - (sizeof suffix - 1);
-    QByteArray utf8 = name.toUtf8();
-    if (static_cast<std::size_t>(utf8.size()) > room) {
-        int cut = static_cast<int>(room);
-        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
-            --cut;  // never split a multi-byte character
-        utf8.truncate(cut);
-    }
-    std::snprintf(buffer, sizeof buffer, "%s%s%s", prefix, utf8.constData(), suffix);
-    hostLog(buffer);
+    const QByteArray utf8(name.toUtf8().constData());  // as a C text, the name ends at a NUL
+    zv_access::logText(("\n** Loading subject data: " + utf8 + "...").constData());
 }
 
 bool verbose() { return Registry::instance().plugin_verbose_logging(); }
@@ -82,11 +68,11 @@ bool linkVTCAndReadHeader(Subject* subject)
 {
     const QByteArray vtcPath = subject->vtc().toUtf8();
     if (host(zv_access::zvLinkVTCToCurrentVMR, vtcPath.constData(), 1) == 0) {
-        hostLog("Plugin> Failed to load VTC file. Please retry.");
+        zv_access::logText("Plugin> Failed to load VTC file. Please retry.");
         return false;
     }
     if (host(zv_access::zvGetHeaderOfVTCOfCurrentVMR, subject->vtcHeader.data()) == 0) {
-        hostLog("Plugin> Trouble with VTC file. Please retry.");
+        zv_access::logText("Plugin> Trouble with VTC file. Please retry.");
         return false;
     }
     subject->vtcHeader.back() = 0;  // the linked protocol name always ends in the record
@@ -108,11 +94,11 @@ bool linkSubjectFiles(Subject* subject)
         return false;
     const QByteArray voiPath = subject->voi().toUtf8();
     if (host(zv_access::zvLoadVOIs, voiPath.constData()) == 0) {
-        hostLog("Plugin> Could not load VOI file. Please retry.");
+        zv_access::logText("Plugin> Could not load VOI file. Please retry.");
         return false;
     }
     if (host(zv_access::zvGetVOIs, subject->voisRecord.data()) == 0) {
-        hostLog("Plugin>  Trouble with VOI. Please retry.");
+        zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
         return false;
     }
     return true;
@@ -141,7 +127,7 @@ bool gatherVois(Subject* subject, const vtc_sampling::VtcBox& box, const void* s
         if (voxels != nullptr)
             voxels = host(zv_access::zvGetVOI, i, record);
         if (voxels == nullptr) {
-            hostLog("Plugin>  Trouble with VOI. Please retry.");
+            zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
             return false;
         }
         const int voxelCount = readInt(record, vr::kVoxels);
@@ -156,19 +142,21 @@ bool gatherVois(Subject* subject, const vtc_sampling::VtcBox& box, const void* s
         } catch (const std::bad_alloc&) {
             // Every listed voxel is a row, repeated ones too: a short VOI file can ask for more
             // than the memory holds. The caller fails the load.
-            char line[256] = {};
+            // Formatted on the stack: the heap has just failed us.
+            char line[128] = {};
             std::snprintf(line, sizeof line,
                           "Plugin> VOI %d: the time series of %d voxels over %d volumes do not fit in memory.",
                           i + 1, voxelCount, box.volumes);
-            hostLog(line);
+            zv_access::logText(line);
             throw;
         }
         if (gathered.outside > 0) {
-            char line[256] = {};
-            std::snprintf(line, sizeof line,
-                          "Plugin> VOI %d: %d of %d voxels lie outside the VTC and were left out.",
-                          i + 1, gathered.outside, voxelCount);
-            hostLog(line);
+            zv_access::logText(QStringLiteral("Plugin> VOI %1: %2 of %3 voxels lie outside the VTC and were left out.")
+                                   .arg(i + 1)
+                                   .arg(gathered.outside)
+                                   .arg(voxelCount)
+                                   .toUtf8()
+                                   .constData());
         }
         if (gathered.outside == voxelCount || voxelCount <= 0) {
             if (verboseLines && verbose())
@@ -190,7 +178,7 @@ bool loadSubjectData(Subject* subject, bool verboseLines)
 
     vtc_sampling::VtcBox box;
     if (!vtc_sampling::boxFromHeader(subject->vtcHeader.data(), &box)) {
-        hostLog("Plugin> Trouble with VTC file. Please retry.");
+        zv_access::logText("Plugin> Trouble with VTC file. Please retry.");
         return false;
     }
     const void* samples = vtcSamples(box);
@@ -203,7 +191,7 @@ bool loadSubjectData(Subject* subject, bool verboseLines)
     if (count <= 0)
         return true;
     if (samples == nullptr) {
-        hostLog("Plugin> Trouble with VTC file. Please retry.");
+        zv_access::logText("Plugin> Trouble with VTC file. Please retry.");
         return false;
     }
 
@@ -221,7 +209,7 @@ bool loadSubjectData(Subject* subject, bool verboseLines)
             subject->timeSeries.push_back(std::move(matrix));
         subject->emptyVois += empty;
     } catch (const std::bad_alloc&) {
-        hostLog("Plugin>  Trouble with VOI. Please retry.");
+        zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
         return false;
     }
     return true;
@@ -246,11 +234,11 @@ int Plexum_Plugin::numberOfVois(Subject* subject)
         return 0;
     const QByteArray path = subject->voi().toUtf8();
     if (host(zv_access::zvLoadVOIs, path.constData()) == 0) {
-        hostLog("Plugin> Could not load VOI file. Please retry.");
+        zv_access::logText("Plugin> Could not load VOI file. Please retry.");
         return 0;
     }
     if (host(zv_access::zvGetVOIs, subject->voisRecord.data()) == 0) {
-        hostLog("Plugin>  Trouble with VOI. Please retry.");
+        zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
         return 0;
     }
     const int count = readInt(subject->voisRecord.data(), zv::vois_record::kCount);
@@ -259,7 +247,7 @@ int Plexum_Plugin::numberOfVois(Subject* subject)
     for (int i = 0; i < count; ++i) {
         // Without an answer the record still holds the previous VOI: no name to take.
         if (host(zv_access::zvGetVOI, i, record) == nullptr) {
-            hostLog("Plugin>  Trouble with VOI. Please retry.");
+            zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
             return 0;
         }
         QString name = QString::fromUtf8(readText(record, vr::kName, vr::kNameCapacity));
@@ -324,7 +312,7 @@ bool Plexum_Plugin::parseLinkedPRT(Subject* subject)
     if (readInt(subject->vtcHeader.data(), zv::vtc_header::kLinkedProtocols) == 0)
         return false;
     if (host(zv_access::zvGetProtocol, subject->protocolRecord.data()) == 0) {
-        hostLog("Plugin> Trouble with PRT file. Please retry.");
+        zv_access::logText("Plugin> Trouble with PRT file. Please retry.");
         return false;
     }
     subject->m_protocol = readProtocol(subject->protocolRecord.data());
@@ -346,7 +334,7 @@ bool Plexum_Plugin::linkProtoFile(Subject* subject, const char* path)
     if (host(zv_access::zvLoadProtocol, path) == 0)
         return false;
     if (host(zv_access::zvGetProtocol, subject->protocolRecord.data()) == 0) {
-        hostLog("Plugin> Trouble with PRT file. Please retry.");
+        zv_access::logText("Plugin> Trouble with PRT file. Please retry.");
         return false;
     }
     subject->m_protocol = readProtocol(subject->protocolRecord.data());
@@ -357,12 +345,12 @@ bool Plexum_Plugin::verifyVOIResolution(const char* path)
 {
     namespace vr = zv::vois_record;
     if (path == nullptr || host(zv_access::zvLoadVOIs, path) == 0) {
-        hostLog("Plugin> Could not load VOI file. Please retry.");
+        zv_access::logText("Plugin> Could not load VOI file. Please retry.");
         return false;
     }
     unsigned char record[vr::kSize] = {};
     if (host(zv_access::zvGetVOIs, record) == 0) {
-        hostLog("Plugin>  Trouble with VOI. Please retry.");
+        zv_access::logText("Plugin>  Trouble with VOI. Please retry.");
         return false;
     }
     return readFloat(record, vr::kVoxelSize1) == 1.0f && readFloat(record, vr::kVoxelSize2) == 1.0f

@@ -86,6 +86,9 @@ void CheckUpdate::requestFinished(QNetworkReply* reply)
 {
     if (!reply)
         return;
+    // Whatever the answer, the reply has served its purpose once evaluated; left to the manager,
+    // every check would keep one until the checker goes.
+    reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool success = status >= 200 && status <= 299;
     const bool bodyWithinLimit = reply->error() == QNetworkReply::NoError && collectBody(reply);

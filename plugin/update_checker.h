@@ -35,7 +35,8 @@ public:
     // fails (failedToFetchManifest) on a network error, on any answer but 2xx (redirects are
     // not followed), when it takes longer than timeout(), or when the body would be longer than
     // kMaxManifestBytes. The body is asked for and read as it is, never inflated; while this
-    // thread is busy, the network holds at most a small buffer of it.
+    // thread is busy, the network holds at most a small buffer of it. Each reply is deleted once
+    // its answer has been evaluated.
     void check();
 
 signals:

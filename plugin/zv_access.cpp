@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 namespace zv_access {
 
 #define ZV_DEFINE_POINTER(kind, name, ret, params) name##_fn name = nullptr;
@@ -41,6 +43,29 @@ bool calledFunctionsBound()
 #undef ZV_CHECK_UNCALLED
 #undef ZV_CHECK_CALLED
     return bound;
+}
+
+QByteArray fitLogText(const QByteArray& text)
+{
+    if (text.size() <= kLogTextLimit)
+        return text;
+    const QByteArray mark = "...";
+    int cut = kLogTextLimit - mark.size();
+    // A byte 10xxxxxx continues a multi-byte character: never split one.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.left(cut) + mark;
+}
+
+void logText(const char* text)
+{
+    if (!zvLogText || !text)
+        return;
+    // A text that fits goes as it is, without a copy: it may be the report of a failed allocation.
+    if (std::strlen(text) <= std::size_t(kLogTextLimit))
+        zvLogText(text);
+    else
+        zvLogText(fitLogText(QByteArray(text)).constData());
 }
 
 }  // namespace zv_access

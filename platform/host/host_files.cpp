@@ -72,15 +72,47 @@ bool fail(QString* error, const QString& what)
     return false;
 }
 
+// The number of the line (counted by line feeds, from 1) that holds the byte at `offset`.
+int lineNumberAt(const QByteArray& bytes, int offset)
+{
+    return int(bytes.left(offset).count('\n')) + 1;
+}
+
+// The offset of the first carriage return that no line feed follows, or -1.
+int loneCarriageReturn(const QByteArray& bytes)
+{
+    for (int at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1)) {
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
+            return at;
+    }
+    return -1;
+}
+
+QString binaryLineEndsError(int lineNumber, const char* lineEnds)
+{
+    return QStringLiteral("line %1: %2 are not accepted in a binary file; lines must end in LF alone")
+        .arg(lineNumber)
+        .arg(QLatin1String(lineEnds));
+}
+
+constexpr const char* kWindowsLineEnds = "Windows line ends (CR LF)";
+constexpr const char* kClassicMacLineEnds = "classic Mac line ends (CR alone)";
+
 // Splits text into lines; blank lines and lines starting with '#' carry nothing. A text that
 // contains a NUL byte is refused, and so is one whose last line lacks its line feed: that is how
-// a file cut short in the middle of a line shows.
+// a file cut short in the middle of a line shows, unless its lines end in a carriage return alone.
 bool splitLines(const QByteArray& bytes, std::vector<Line>* lines, QString* error)
 {
     if (bytes.contains('\0'))
         return fail(error, QStringLiteral("contains a NUL byte"));
-    if (!bytes.endsWith('\n'))
+    if (!bytes.endsWith('\n')) {
+        const int carriageReturn = loneCarriageReturn(bytes);
+        if (carriageReturn >= 0)
+            return fail(error, QStringLiteral("line %1: %2 are not accepted; lines must end in LF or CR LF")
+                                   .arg(lineNumberAt(bytes, carriageReturn))
+                                   .arg(QLatin1String(kClassicMacLineEnds)));
         return fail(error, QStringLiteral("truncated: the last line does not end with a line feed"));
+    }
     int number = 0;
     for (const QByteArray& raw : bytes.split('\n')) {
         ++number;
@@ -179,15 +211,20 @@ struct BinaryHeader {
 
 bool splitBinaryHeader(const QByteArray& bytes, const char* magic, BinaryHeader* header, QString* error)
 {
-    const int dataMark = bytes.left(int(kMaxHeaderBytes)).indexOf("\ndata\n");
-    // Binary data cannot survive a conversion to Windows line ends; say so rather than calling
-    // the file one of another kind.
+    // Binary data cannot survive a conversion of its line ends; say so rather than calling the
+    // file one of another kind, or one without data.
     if (bytes.startsWith(QByteArray(magic) + "\r\n"))
-        return fail(error, QStringLiteral("line 1: Windows line ends (CR LF) are not accepted in a binary file; "
-                                          "lines must end in LF alone"));
+        return fail(error, binaryLineEndsError(1, kWindowsLineEnds));
+    if (bytes.startsWith(QByteArray(magic) + '\r'))
+        return fail(error, binaryLineEndsError(1, kClassicMacLineEnds));
     if (!bytes.startsWith(QByteArray(magic) + '\n'))
         return fail(error, QStringLiteral("not a file of this kind (the first line must be \"%1\")")
                                .arg(QString::fromLatin1(magic)));
+    const QByteArray head = bytes.left(int(kMaxHeaderBytes));
+    const int dataMark = head.indexOf("\ndata\n");
+    const int windowsDataMark = head.indexOf("\ndata\r\n");
+    if (windowsDataMark >= 0 && (dataMark < 0 || windowsDataMark < dataMark))
+        return fail(error, binaryLineEndsError(lineNumberAt(head, windowsDataMark + 1), kWindowsLineEnds));
     if (dataMark < 0)
         return fail(error, QStringLiteral("no \"data\" line within the first %1 bytes").arg(kMaxHeaderBytes));
     const QByteArray text = bytes.left(dataMark + 1);

@@ -167,6 +167,43 @@ TEST(HostFiles, WindowsLineEndsAreReadInTextFilesAndRefusedAsSuchInBinaryOnes)
     }
 }
 
+// Line ends that a reader refuses are named as such, with the line they end: never taken for a
+// file cut short, for one of another kind, or for a header without its "data" line.
+TEST(HostFiles, RefusedLineEndsAreNamed)
+{
+    const QByteArray vmr = "STANDIN-VMR 1\ndims 1 2 2\ndata\n" + QByteArray(4, '\x01');
+    const QByteArray vtc = vtcHeader(kGoodVtcKeys) + QByteArray(8, '\0');
+    const auto crAlone = [](QByteArray text) { return text.replace('\n', '\r'); };
+    const auto lastLineEndsInCr = [](const QByteArray& text) { return text.chopped(1) + '\r'; };
+    const auto dataLineInCrLf = [](QByteArray file) { return file.replace("\ndata\n", "\ndata\r\n"); };
+    const QString macText = "classic Mac line ends (CR alone) are not accepted; lines must end in LF or CR LF";
+    const QString macBinary =
+        "classic Mac line ends (CR alone) are not accepted in a binary file; lines must end in LF alone";
+    const QString windowsBinary =
+        "Windows line ends (CR LF) are not accepted in a binary file; lines must end in LF alone";
+    const struct {
+        const char* name;
+        const Parser* parser;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"VOI with CR line ends", &parseAsVois, crAlone(kGoodVoi), "line 1: " + macText},
+        {"PRT with CR line ends", &parseAsProtocol, crAlone(kGoodPrt), "line 1: " + macText},
+        {"VOI whose last line ends in CR", &parseAsVois, lastLineEndsInCr(kGoodVoi), "line 8: " + macText},
+        {"PRT whose last line ends in CR", &parseAsProtocol, lastLineEndsInCr(kGoodPrt), "line 9: " + macText},
+        {"VMR with CR line ends", &parseAsVmr, crAlone(vmr), "line 1: " + macBinary},
+        {"VTC with CR line ends", &parseAsVtc, crAlone(vtc), "line 1: " + macBinary},
+        {"VMR whose data line ends in CR LF", &parseAsVmr, dataLineInCrLf(vmr), "line 3: " + windowsBinary},
+        {"VTC whose data line ends in CR LF", &parseAsVtc, dataLineInCrLf(vtc), "line 8: " + windowsBinary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE((*c.parser)(c.bytes, &error));
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+    }
+}
+
 // Protocol names, and the linked protocol's file name in a VTC, are Latin-1: each byte one
 // character, whatever UTF-8 would make of it.
 TEST(HostFiles, ProtocolNamesAreLatin1Bytes)

@@ -5,19 +5,23 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxyFactory>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -187,10 +191,18 @@ qint64 memoryStatus(const std::string& field)
     return -1;
 }
 
-// Starts a new peak of the resident set: the next VmHWM counts from the present size.
-void resetPeakMemory()
+// Starts a new peak of the resident set: the next VmHWM counts from the present size. False,
+// with errno set, when the kernel does not take the request (an old kernel, a locked-down /proc).
+bool resetPeakMemory()
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "5", 1) == 1;
+    const int writeError = errno;
+    ::close(fd);
+    errno = writeError;
+    return written;
 }
 
 // A loopback server answers in milliseconds, even in a sanitizer build; a guard this long only
@@ -350,8 +362,12 @@ TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
     QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
 
     QCoreApplication::processEvents();
-    resetPeakMemory();
+    if (!resetPeakMemory())
+        GTEST_SKIP() << "the peak of the resident set cannot be reset here (writing /proc/self/clear_refs: "
+                     << std::strerror(errno) << ")";
     const qint64 before = memoryStatus("VmRSS");
+    if (before <= 0 || memoryStatus("VmHWM") <= 0)
+        GTEST_SKIP() << "/proc/self/status does not give VmRSS and VmHWM here";
     checker.check();
     QElapsedTimer sending;
     sending.start();
@@ -365,7 +381,6 @@ TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
 
     EXPECT_EQ(failures.count(), 1);
     EXPECT_EQ(versions.count(), 0);
-    ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 16 * CheckUpdate::kMaxManifestBytes)
         << "the server sent " << server.bytesSent() << " bytes";
 }
@@ -397,13 +412,35 @@ TEST(CheckUpdate, ACompressedBodyIsNotInflated)
     }
 }
 
-TEST(CheckUpdate, ABodyAtTheLimitIsRead)
+// The limit is one mebibyte to the byte: a manifest padded to 1,048,576 bytes is read, one byte
+// more is refused, whether the server announces the length or only closes the connection after it.
+TEST(CheckUpdate, TheBodyLimitIsOneMebibyte)
 {
-    QByteArray body = R"({"version":"1.3.2"})";
-    body += QByteArray(int(CheckUpdate::kMaxManifestBytes) - body.size(), ' ');
-    ManifestServer server(200, body);
-    ASSERT_TRUE(server.listening());
-    EXPECT_EQ(announcedVersions(server.host()), QList<QVersionNumber>{QVersionNumber(1, 3, 2)});
+    const struct {
+        int bytes;
+        bool announced;
+        bool read;
+    } cases[] = {
+        {1048576, true, true},
+        {1048577, true, false},
+        {1048576, false, true},
+        {1048577, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << (c.announced ? "announced" : "unannounced"));
+        QByteArray body = R"({"version":"1.3.2"})";
+        body += QByteArray(c.bytes - body.size(), ' ');
+        ASSERT_EQ(body.size(), c.bytes);
+        const QByteArray response =
+            c.announced ? ManifestServer::httpResponse(200, body)
+                        : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + body;
+        ManifestServer server(response, true);
+        ASSERT_TRUE(server.listening());
+        if (c.read)
+            EXPECT_EQ(announcedVersions(server.host()), QList<QVersionNumber>{QVersionNumber(1, 3, 2)});
+        else
+            expectFetchFails(server.host());
+    }
 }
 
 TEST(CheckUpdate, AServerThatNeverAnswersFailsTheFetchAfterTheTimeout)
@@ -418,15 +455,19 @@ TEST(CheckUpdate, AServerThatNeverAnswersFailsTheFetchAfterTheTimeout)
     }
 }
 
+// A loopback address whose port nobody listens on (one that was free a moment ago).
+QString unreachableHost()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+}
+
 TEST(CheckUpdate, UnreachableHostFailsTheFetch)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    expectFetchFails(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    expectFetchFails(unreachableHost());
 }
 
 TEST(CheckUpdate, EachCheckIsAnsweredOnce)
@@ -446,6 +487,49 @@ TEST(CheckUpdate, EachCheckIsAnsweredOnce)
 
     EXPECT_EQ(server.requestLines.size(), 2);
     EXPECT_EQ(versions.count(), 2);
+}
+
+// The replies the checker still holds (they are children of its network manager), once every
+// deletion asked for so far has run.
+int repliesLeft(CheckUpdate& checker)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return checker.findChildren<QNetworkReply*>().size();
+}
+
+// However a check ends, its reply goes once the answer is out: a checker asked again and again
+// does not pile them up.
+TEST(CheckUpdate, NoReplyOutlivesItsAnswer)
+{
+    const QByteArray unannouncedHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{";
+    const struct {
+        const char* what;
+        QByteArray response;
+        bool close;
+        int timeoutMs;
+        bool reachable;
+    } cases[] = {
+        {"a manifest", ManifestServer::httpResponse(200, R"({"version":"1.0.0"})"), true, kLongerThanTheWait, true},
+        {"an HTTP error", ManifestServer::httpResponse(404, "{}"), true, kLongerThanTheWait, true},
+        {"an announced body of 1.5 GiB", "HTTP/1.1 200 OK\r\nContent-Length: 1610612736\r\n\r\n{", false,
+         kLongerThanTheWait, true},
+        {"an unannounced body of 2 MiB", unannouncedHead + QByteArray(2 << 20, ' '), false, kLongerThanTheWait, true},
+        {"no answer before the timeout", QByteArray(), false, 200, true},
+        {"no server", QByteArray(), true, kLongerThanTheWait, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManifestServer server(c.response, c.close);
+        ASSERT_TRUE(server.listening());
+        CheckUpdate checker(nullptr);
+        checker.setManifestHost(c.reachable ? server.host() : unreachableHost());
+        checker.setTimeout(c.timeoutMs);
+        for (int check = 0; check < 3; ++check) {
+            checker.check();
+            waitForAnswer(checker);
+        }
+        EXPECT_EQ(repliesLeft(checker), 0);
+    }
 }
 
 }  // namespace
