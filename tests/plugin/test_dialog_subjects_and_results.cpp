@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <functional>
@@ -80,6 +82,31 @@ bool chooseEntry(QComboBox* combo, const QString& text)
     return combo->currentIndex() == index;
 }
 
+// Where each cell of the pane's last `lines` tab-separated lines starts on screen, line by line.
+QList<QList<int>> cellStarts(const QPlainTextEdit* pane, int lines)
+{
+    QList<QList<int>> starts;
+    for (QTextBlock block = pane->document()->lastBlock(); block.isValid() && starts.size() < lines;
+         block = block.previous()) {
+        const QString text = block.text();
+        if (!text.contains(QLatin1Char('\t')))
+            continue;
+        QList<int> line;
+        int offset = 0;
+        while (offset < text.size()) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + offset);
+            line << pane->cursorRect(cursor).left();
+            const int tab = text.indexOf(QLatin1Char('\t'), offset);
+            if (tab < 0)
+                break;
+            offset = tab + 1;
+        }
+        starts.prepend(line);
+    }
+    return starts;
+}
+
 }  // namespace
 
 class SubjectsAndResultsTest : public QObject {
@@ -100,7 +127,8 @@ private:
     void startDialog();
     // Adds a row and completes it with the sample subject's document, VTC and VOI file; with
     // "use protocol" ticked and no protocol linked to the VTC, also its PRT file.
-    void completeSubject(const standin::SampleSubject& sample);
+    // A new name, when given, is typed into the row's name cell first.
+    void completeSubject(const standin::SampleSubject& sample, const QString& name = QString());
     void chooseProfile(const QString& name);
     void estimate(const QString& name, const QVector<int>& seeds);
     QWidget* rowWidget(int row, int column) const;
@@ -162,10 +190,23 @@ QWidget* SubjectsAndResultsTest::rowWidget(int row, int column) const
     return table->indexWidget(table->model()->index(row, column));
 }
 
-void SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sample)
+void SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sample, const QString& name)
 {
     realClick(find<QPushButton>("btn_AddSubject"));
-    const int row = find<QTableView>("tbl_Subjects")->model()->rowCount() - 1;
+    auto* table = find<QTableView>("tbl_Subjects");
+    const int row = table->model()->rowCount() - 1;
+    if (!name.isEmpty()) {
+        const QPoint cell = table->visualRect(table->model()->index(row, NameColumn)).center();
+        realClick(table->viewport(), cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view takes the typed name from its queue
+        QCOMPARE(table->model()->index(row, NameColumn).data().toString(), name);
+    }
     auto* vmr = qobject_cast<QComboBox*>(rowWidget(row, VmrColumn));
     QVERIFY(vmr);
     QVERIFY(chooseEntry(vmr, QFileInfo(sample.vmrPath).fileName()));
@@ -295,14 +336,17 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 }
 
 // Results selected in the order 2, 1 and then 1, 2: each pane table names its rows and columns
-// in that order, and the distance between two named results reads the same in both.
+// in that order, and the distance between two named results reads the same in both. The first
+// subject's name is longer than a default tab stop: the names still stand over their columns.
 void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
 {
+    const QString first = QStringLiteral("Patient 1 (rest, eyes closed)");
+    const QString second = QStringLiteral("Subject 2");
     startDialog();
-    for (const standin::SampleSubject& sample : truth.subjects)
-        completeSubject(sample);
-    estimate(QStringLiteral("Subject 1"), {0, 1, 2, 3});
-    estimate(QStringLiteral("Subject 2"), {0, 2, 4, 6});
+    completeSubject(truth.subjects[0], first);
+    completeSubject(truth.subjects[1]);
+    estimate(first, {0, 1, 2, 3});
+    estimate(second, {0, 2, 4, 6});
 
     auto* tabs = find<QTabWidget>("tabWidget");
     tabs->setCurrentWidget(find<QWidget>("tab_Graphs"));
@@ -318,9 +362,8 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
             realClick(results->viewport(), results->visualItemRect(results->item(row)).center());
         const int before = pane->toPlainText().split('\n').size();
         realClick(find<QPushButton>("btn_ComputeGraphDistance"));
-        QStringList lines = pane->toPlainText().split('\n').mid(before - 1);
         QList<QStringList> table;
-        for (const QString& line : lines) {
+        for (const QString& line : pane->toPlainText().split('\n').mid(before - 1)) {
             if (!line.contains('\t'))
                 continue;  // the paragraphs before the table, and the empty end
             QStringList cells = line.split('\t');
@@ -335,8 +378,9 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
     const QList<QStringList> inOrder = compare({0, 1});
     const QString grab = QDir::current().filePath(QStringLiteral("dialog_group_pane.png"));
     QVERIFY2(dialog->grab().save(grab), qPrintable(grab));
-    const QStringList header21{"", "Subject 2", "Subject 1"};
-    const QStringList header12{"", "Subject 1", "Subject 2"};
+
+    const QStringList header21{"", second, first};
+    const QStringList header12{"", first, second};
     QCOMPARE(reversed.size(), 3);
     QCOMPARE(inOrder.size(), 3);
     QCOMPARE(reversed[0], header21);
@@ -349,13 +393,25 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
         QCOMPARE(reversed[r][r], QStringLiteral("0"));
         QCOMPARE(inOrder[r][r], QStringLiteral("0"));
     }
-    // Subject 2 against Subject 1 in the first, Subject 1 against Subject 2 in the second, on
-    // both sides of the diagonal: one distance, written the same way.
+    // The second subject against the first in one table, the first against the second in the
+    // other, on both sides of the diagonal: one distance, written the same way.
     const QString distance = reversed[1][2];
     QVERIFY2(distance.toDouble() > 0.0, qPrintable(distance));
     for (const QString& cell : {reversed[2][1], inOrder[1][2], inOrder[2][1]})
         QCOMPARE(cell, distance);
     QCOMPARE(QString::number(distance.toDouble(), 'g', 6), distance);
+
+    // On screen every line of the last table starts its cells at the same places, and no cell
+    // runs into the next.
+    const QList<QList<int>> starts = cellStarts(pane, 3);
+    QCOMPARE(starts.size(), 3);
+    for (const QList<int>& line : starts) {
+        QCOMPARE(line, starts[0]);
+    }
+    const QFontMetrics metrics(pane->font());
+    for (int c = 0; c + 1 < starts[0].size(); ++c)
+        for (const QStringList& line : inOrder)
+            QVERIFY2(starts[0][c] + metrics.horizontalAdvance(line[c]) < starts[0][c + 1], qPrintable(line[c]));
 }
 
 int main(int argc, char** argv)
