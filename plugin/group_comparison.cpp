@@ -58,6 +58,17 @@ Eigen::MatrixXf distances(const std::vector<Eigen::MatrixXf>& matrices, int fill
     return d;
 }
 
+// A name as one cell of the tab-separated matrix text.
+QString nameCell(QString name)
+{
+    for (QChar& ch : name) {
+        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')
+            || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = QLatin1Char(' ');
+    }
+    return name;
+}
+
 }  // namespace
 
 QString comparisonRefusal(const std::vector<ConnectivityObject*>& objects, bool filtered)
@@ -77,8 +88,11 @@ QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool
 {
     QStringList lines;
     std::vector<Eigen::MatrixXf> firstMatrices;
-    for (ConnectivityObject* object : objects)
+    QStringList names;
+    for (ConnectivityObject* object : objects) {
         firstMatrices.push_back(object->connectivityMatrix().front());
+        names << object->subjectName();
+    }
 
     const SizeCheck sizes = checkSizes(firstMatrices);
     if (sizes.sizesDiffer)
@@ -100,16 +114,21 @@ QStringList compareResults(const std::vector<ConnectivityObject*>& objects, bool
     }
 
     lines << QStringLiteral("Computing distance score...");
-    lines << distanceMatrixText(distances(compared, sizes.fill));
+    lines << distanceMatrixText(distances(compared, sizes.fill), names);
     return lines;
 }
 
-QString distanceMatrixText(const Eigen::MatrixXf& distances)
+QString distanceMatrixText(const Eigen::MatrixXf& distances, const QStringList& names)
 {
-    QString text;
+    const QLatin1Char tab('\t');
+    QString text(tab);
+    for (Eigen::Index c = 0; c < distances.cols(); ++c)
+        text += nameCell(names.value(static_cast<int>(c))) + tab;
+    text += QLatin1Char('\n');
     for (Eigen::Index r = 0; r < distances.rows(); ++r) {
+        text += nameCell(names.value(static_cast<int>(r))) + tab;
         for (Eigen::Index c = 0; c < distances.cols(); ++c)
-            text += QString::number(static_cast<double>(distances(r, c)), 'g', 6) + QLatin1Char('\t');
+            text += QString::number(static_cast<double>(distances(r, c)), 'g', 6) + tab;
         text += QLatin1Char('\n');
     }
     return text;

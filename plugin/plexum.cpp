@@ -10,6 +10,9 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
+
+#include <algorithm>
 
 #include "connectivity_object.h"
 #include "plexum_plugin.h"
@@ -78,7 +81,11 @@ Plexum::Plexum(QWidget* parent) : QDialog(parent), ui(new Ui_Plexum)
     ui->tbl_Subjects->setColumnHidden(PrtColumn, true);
     connect(subjectsModel, SIGNAL(subjectNameChanged(QString, int)), this,
             SLOT(subjectNameChanged(QString, int)));
-    ui->tbl_Subjects->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The name takes what the file columns leave; they fit their widgets (fitRowWidgetColumns).
+    QHeaderView* header = ui->tbl_Subjects->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    fitRowWidgetColumns();
 
     ui->cBox_connectivityProfile->setItemData(0, -1, Qt::UserRole);
 }
@@ -118,12 +125,8 @@ void Plexum::addSubject(bool)
         }
     }
     ui->tbl_Subjects->setIndexWidget(subjectsModel->index(row, VmrColumn), vmrCombo);
-    vmrCombo->setMinimumContentsLength(1);
-    // Deprecated in Qt 5.15, but it is the policy that lets the column's width decide.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    vmrCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLength);
-    QT_WARNING_POP
+    // As wide as its longest document name: the column is fitted to it.
+    vmrCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(vmrCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(vmrDocumentChanged(int)));
 
     const char* fileSlots[] = {SLOT(openVTCFile(bool)), SLOT(openVOIFile(bool)),
@@ -139,6 +142,7 @@ void Plexum::addSubject(bool)
 
     subjectsModel->subject(row)->plugin = plugin;
     updateSubjectsCounterAndList(-1);
+    fitRowWidgetColumns();
 }
 
 void Plexum::removeSubject(bool)
@@ -184,7 +188,24 @@ bool Plexum::removeSubjectRow(int row)
     }
     subjectsModel->removeSubject(row);
     updateSubjectsCounterAndList(row);
+    fitRowWidgetColumns();
     return true;
+}
+
+void Plexum::fitRowWidgetColumns()
+{
+    QTableView* table = ui->tbl_Subjects;
+    QHeaderView* header = table->horizontalHeader();
+    // The row widgets cover their cells less the grid line.
+    const int grid = table->showGrid() ? 1 : 0;
+    for (int column = VmrColumn; column <= PrtColumn; ++column) {
+        int width = header->sectionSizeHint(column);
+        for (int row = 0; row < subjectsModel->numberOfSubjects(); ++row) {
+            if (const QWidget* widget = rowWidget(row, column))
+                width = std::max(width, widget->sizeHint().width() + grid);
+        }
+        header->resizeSection(column, width);
+    }
 }
 
 void Plexum::updateSubjectsCounterAndList(int row)
@@ -302,6 +323,7 @@ void Plexum::openVTCFile(bool)
                                  QStringLiteral("Unable to read the selected VTC."));
         }
     }
+    fitRowWidgetColumns();
     completeSubject(row, true);
 }
 
@@ -328,6 +350,7 @@ void Plexum::openVOIFile(bool)
             subject->setVOI(path);
         }
     }
+    fitRowWidgetColumns();
     completeSubject(row, true);
 }
 
@@ -358,6 +381,7 @@ void Plexum::openPRTFile(bool)
                                  QStringLiteral("Unable to read the selected PRT."));
         }
     }
+    fitRowWidgetColumns();
     // A subject completed here keeps its name editable.
     completeSubject(row, false);
 }
@@ -413,6 +437,7 @@ void Plexum::vmrDocumentChanged(int index)
 void Plexum::toggled_useProtocol(bool state)
 {
     ui->tbl_Subjects->setColumnHidden(PrtColumn, !state);
+    fitRowWidgetColumns();
     ui->tbl_Subjects->viewport()->update();
 }
 

@@ -145,7 +145,9 @@ void Plexum::configurationSeedToSeedVOIs(bool)
     const int count = subject->numberOfVois(true);
     if (pickSeedVois(this, subject->voisNames(true), count, configuration.seedVois))
         subject->setConnectivityConfiguration(configuration);
-    ui->btn_Compute->setEnabled(!configuration.seedVois.isEmpty());
+    // A subject is estimated once: its result stands, whatever seeds are picked afterwards.
+    ui->btn_Compute->setEnabled(!configuration.seedVois.isEmpty()
+                                && !subject->hasComputedConnectivity());
 }
 
 void Plexum::click_MeasureCorrelation()

@@ -2,15 +2,39 @@
 #include "plexum.h"
 
 #include <QDebug>
+#include <QFontMetricsF>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
+#include <algorithm>
 #include <vector>
 
 #include "connectivity_object.h"
 #include "group_comparison.h"
 #include "registry.h"
 #include "ui_plexum.h"
+
+namespace {
+
+// Widens the pane's tab stops to clear the widest cell of a tab-separated paragraph, so that
+// every name of a distance table stands over its column. The stops only grow: tables
+// appended before keep their alignment.
+void clearTabStopsFor(QPlainTextEdit* pane, const QString& paragraph)
+{
+    if (!paragraph.contains(QLatin1Char('\t')))
+        return;
+    const QFontMetricsF metrics(pane->font());
+    qreal widest = 0;
+    for (const QString& line : paragraph.split(QLatin1Char('\n')))
+        for (const QString& cell : line.split(QLatin1Char('\t')))
+            widest = std::max(widest, metrics.horizontalAdvance(cell));
+    const qreal stop = widest + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    if (stop > pane->tabStopDistance())
+        pane->setTabStopDistance(stop);
+}
+
+}  // namespace
 
 void Plexum::subjects_OpenSelected() {}
 
@@ -74,6 +98,8 @@ void Plexum::group_ComputeDistance()
         QMessageBox::warning(this, QStringLiteral("Error"), refusal);
         return;
     }
-    for (const QString& paragraph : group::compareResults(objects, filtered))
+    for (const QString& paragraph : group::compareResults(objects, filtered)) {
+        clearTabStopsFor(ui->plain_GraphResults, paragraph);
         ui->plain_GraphResults->appendPlainText(paragraph);
+    }
 }

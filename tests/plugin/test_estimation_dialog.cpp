@@ -668,7 +668,8 @@ void EstimationDialogTest::groupComparisonOfEqualMatrices()
     widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(false);
     widget<QPushButton>("btn_ComputeGraphDistance")->click();
     // Each append is one paragraph; the matrix text ends with a line feed of its own.
-    QCOMPARE(paneParagraphs(), (QStringList{kFull, kComputing, "0\t0\t", "0\t0\t", ""}));
+    QCOMPARE(paneParagraphs(), (QStringList{kFull, kComputing, "\tSubject 1\tsubject 1\t",
+                                            "Subject 1\t0\t0\t", "subject 1\t0\t0\t", ""}));
 }
 
 void EstimationDialogTest::groupComparisonOfDifferentResults()
@@ -680,21 +681,23 @@ void EstimationDialogTest::groupComparisonOfDifferentResults()
     widget<QPushButton>("btn_ComputeGraphDistance")->click();
 
     const QStringList added = paneParagraphs().mid(before);
-    QCOMPARE(added.size(), 5);
+    QCOMPARE(added.size(), 6);
     QCOMPARE(added[0], kFiltered);
     QCOMPARE(added[1], kComputing);
-    const QStringList first = added[2].split(QLatin1Char('\t'));
-    QCOMPARE(first.size(), 3);
-    QCOMPARE(first[0], QStringLiteral("0"));
-    QCOMPARE(first[2], QString());
-    QCOMPARE(added[3], first[1] + QStringLiteral("\t0\t"));  // the same distance mirrored
-    QCOMPARE(added[4], QString());
+    QCOMPARE(added[2], QStringLiteral("\tSubject 1\tSubject 2\t"));
+    const QStringList first = added[3].split(QLatin1Char('\t'));
+    QCOMPARE(first.size(), 4);
+    QCOMPARE(first[0], QStringLiteral("Subject 1"));
+    QCOMPARE(first[1], QStringLiteral("0"));
+    QCOMPARE(first[3], QString());
+    QCOMPARE(added[4], QStringLiteral("Subject 2\t") + first[2] + QStringLiteral("\t0\t"));  // mirrored
+    QCOMPARE(added[5], QString());
 
     // Read back the trees from the dumps: equal up to the six digits of the files. Each edge
     // is stored in one cell and compared in both.
     Eigen::MatrixXf treeA = m_treeA + m_treeA.transpose(), treeB = m_treeB + m_treeB.transpose();
     const float expected = tarvik::distances::spectral_euclidean(treeA, treeB, int(treeB.rows()));
-    const float distance = first[1].toFloat();
+    const float distance = first[2].toFloat();
     QVERIFY(expected > 0.0f);
     QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
              qPrintable(QStringLiteral("%1 vs %2").arg(distance).arg(expected)));
@@ -780,17 +783,19 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
         widget<QPushButton>("btn_ComputeGraphDistance")->click();
         const QStringList added = paneParagraphs().mid(before);
-        QCOMPARE(added.size(), 6);
-        QCOMPARE(added.mid(0, 3),
+        QCOMPARE(added.size(), 7);
+        QCOMPARE(added.mid(0, 4),
                  (QStringList{QStringLiteral("Group matrix sizes do not match. They will be padded with zeros."),
-                              filtered ? kFiltered : kFull, kComputing}));
+                              filtered ? kFiltered : kFull, kComputing, QStringLiteral("\tSubject 6\tSubject 1\t")}));
         Eigen::MatrixXf none, first = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
         const float expected = tarvik::distances::spectral_euclidean(none, first, int(first.rows()));
-        const float distance = added[3].split(QLatin1Char('\t')).value(1).toFloat();
+        const QStringList row = added[4].split(QLatin1Char('\t'));
+        QCOMPARE(row.value(0), QStringLiteral("Subject 6"));
+        const float distance = row.value(2).toFloat();
         QVERIFY(expected > 0.0f);
         QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
-                 qPrintable(QStringLiteral("%1 vs %2").arg(added[3]).arg(expected)));
-        QCOMPARE(added[4], added[3].split(QLatin1Char('\t')).value(1) + QStringLiteral("\t0\t"));
+                 qPrintable(QStringLiteral("%1 vs %2").arg(added[4]).arg(expected)));
+        QCOMPARE(added[5], QStringLiteral("Subject 1\t") + row.value(2) + QStringLiteral("\t0\t"));
     }
     QVERIFY(!noBox.fired());
 }

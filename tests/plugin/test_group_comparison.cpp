@@ -56,23 +56,43 @@ protected:
     int count = 0;
 };
 
-TEST(GroupDistanceText, EveryValueFollowedByATabEveryRowByALineFeed)
+// The pane's text pastes into a spreadsheet as a table: a header line of names after an empty
+// corner cell, then each row led by its name; every cell, the last included, ends with a tab.
+TEST(GroupDistanceText, NamedRowsAndColumnsAroundTheNumbers)
 {
-    EXPECT_EQ(group::distanceMatrixText(Eigen::MatrixXf::Zero(2, 2)), QStringLiteral("0\t0\t\n0\t0\t\n"));
-
-    Eigen::MatrixXf d(2, 3);
-    d << 0.0f, 2.8284271f, 1234567.0f,
-         0.0f, 1e-7f, std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(group::distanceMatrixText(d),
-              QStringLiteral("0\t2.82843\t1.23457e+06\t\n0\t1e-07\tnan\t\n"));
-    EXPECT_EQ(group::distanceMatrixText(Eigen::MatrixXf()), QString());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Eigen::MatrixXf mixed(2, 2);
+    mixed << 0.0f, 2.8284271f,
+             1234567.0f, 1e-7f;
+    Eigen::MatrixXf withNan(2, 2);
+    withNan << 0.0f, nan,
+               nan, 0.0f;
+    const struct {
+        const char* what;
+        Eigen::MatrixXf distances;
+        QStringList names;
+        QString text;
+    } cases[] = {
+        {"zeros", Eigen::MatrixXf::Zero(2, 2), {"subject1", "subject2"},
+         "\tsubject1\tsubject2\t\nsubject1\t0\t0\t\nsubject2\t0\t0\t\n"},
+        {"six significant digits, exponent form", mixed, {"a", "b"},
+         "\ta\tb\t\na\t0\t2.82843\t\nb\t1.23457e+06\t1e-07\t\n"},
+        {"nan", withNan, {"a", "b"}, "\ta\tb\t\na\t0\tnan\t\nb\tnan\t0\t\n"},
+        {"names that would split a cell or a line", Eigen::MatrixXf::Zero(2, 2),
+         {"left\tright", "two\nlines\r"},
+         "\tleft right\ttwo lines \t\nleft right\t0\t0\t\ntwo lines \t0\t0\t\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(group::distanceMatrixText(c.distances, c.names), c.text);
+    }
 }
 
 TEST_F(GroupComparison, EqualMatricesAreAtDistanceZero)
 {
     const Eigen::MatrixXf m = weights(4, 0.3f);
     const QStringList lines = group::compareResults({result({m}), result({m, weights(4, 0.9f)})}, false);
-    EXPECT_EQ(lines, (QStringList{kFull, kComputing, QStringLiteral("0\t0\t\n0\t0\t\n")}));
+    EXPECT_EQ(lines, (QStringList{kFull, kComputing, QStringLiteral("\tSubject 1\tSubject 2\t\nSubject 1\t0\t0\t\nSubject 2\t0\t0\t\n")}));
 }
 
 TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
@@ -80,7 +100,7 @@ TEST_F(GroupComparison, DifferentSizesArePaddedWithZeros)
     // Spectra [2, 1] and [3, 0]: sqrt(1 + 1).
     const QStringList lines =
         group::compareResults({result({diagonal({1, 2})}), result({diagonal({3})})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t1.41421\t\n1.41421\t0\t\n")}));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("\tSubject 1\tSubject 2\t\nSubject 1\t0\t1.41421\t\nSubject 2\t1.41421\t0\t\n")}));
 }
 
 TEST_F(GroupComparison, EmptyMatricesAfterTheFirstArePaddedToo)
@@ -88,7 +108,7 @@ TEST_F(GroupComparison, EmptyMatricesAfterTheFirstArePaddedToo)
     // Spectra [2, 1] and [0, 0]: sqrt(4 + 1).
     const QStringList lines =
         group::compareResults({result({diagonal({1, 2})}), result({Eigen::MatrixXf()})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t2.23607\t\n2.23607\t0\t\n")}));
+    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("\tSubject 1\tSubject 2\t\nSubject 1\t0\t2.23607\t\nSubject 2\t2.23607\t0\t\n")}));
 }
 
 // Results estimated on zero regions hold 0 x 0 matrices and 0 x 0 spanning trees: they compare
@@ -101,12 +121,18 @@ TEST_F(GroupComparison, ZeroRegionResultsCompare)
         ASSERT_EQ(none->mst().size(), 1u);
         EXPECT_EQ(none->mst().front().size(), 0);
         EXPECT_TRUE(group::comparisonRefusal({none, none}, filtered).isEmpty());
-        EXPECT_EQ(group::compareResults({none, result({Eigen::MatrixXf()}, true)}, filtered),
-                  (QStringList{filtered ? kFiltered : kFull, kComputing, QStringLiteral("0\t0\t\n0\t0\t\n")}));
+        ConnectivityObject* alsoNone = result({Eigen::MatrixXf()}, true);
+        EXPECT_EQ(group::compareResults({none, alsoNone}, filtered),
+                  (QStringList{filtered ? kFiltered : kFull, kComputing,
+                               QStringLiteral("\t%1\t%2\t\n%1\t0\t0\t\n%2\t0\t0\t\n")
+                                   .arg(none->subjectName(), alsoNone->subjectName())}));
     }
-    const QStringList lines =
-        group::compareResults({result({Eigen::MatrixXf()}), result({diagonal({3, 4})})}, false);
-    EXPECT_EQ(lines, (QStringList{kPadded, kFull, kComputing, QStringLiteral("0\t5\t\n5\t0\t\n")}));
+    ConnectivityObject* empty = result({Eigen::MatrixXf()});
+    ConnectivityObject* larger = result({diagonal({3, 4})});
+    EXPECT_EQ(group::compareResults({empty, larger}, false),
+              (QStringList{kPadded, kFull, kComputing,
+                           QStringLiteral("\t%1\t%2\t\n%1\t0\t5\t\n%2\t5\t0\t\n")
+                               .arg(empty->subjectName(), larger->subjectName())}));
 }
 
 // The tree of a result as an undirected graph: each edge marked in the binary tree in both cells.
@@ -141,10 +167,26 @@ Eigen::MatrixXf distinctWeights(int n, unsigned seed)
     return m;
 }
 
+// The matrix text as its lines of cells: the header line first, then one line per row led by
+// its name. Every line ends with a line feed and every cell with a tab, so the empty text after
+// the last of each is left out.
+QList<QStringList> cells(const QString& matrixText)
+{
+    QList<QStringList> lines;
+    QStringList texts = matrixText.split(QLatin1Char('\n'));
+    EXPECT_EQ(texts.takeLast(), QString());
+    for (const QString& text : texts) {
+        QStringList line = text.split(QLatin1Char('\t'));
+        EXPECT_EQ(line.takeLast(), QString()) << text.toStdString();
+        lines << line;
+    }
+    return lines;
+}
+
 // The distance in row 0, column 1 of the matrix text.
 double firstDistance(const QString& matrixText)
 {
-    return matrixText.split(QLatin1Char('\n')).value(0).split(QLatin1Char('\t')).value(1).toDouble();
+    return cells(matrixText).value(1).value(2).toDouble();
 }
 
 // Every pair appears on both sides of the diagonal, as a distance matrix must.
@@ -156,16 +198,21 @@ TEST_F(GroupComparison, TheDistanceMatrixIsFilledOnBothSides)
         objects.push_back(result({m}));
     const QStringList lines = group::compareResults(objects, false);
     ASSERT_EQ(lines.size(), 3);
-    const QStringList rows = lines[2].split(QLatin1Char('\n'));
-    ASSERT_EQ(rows.size(), 4);  // three rows and the empty text after the last line feed
+    const QList<QStringList> table = cells(lines[2]);
+    ASSERT_EQ(table.size(), 4);  // the header line and three rows
+    QStringList names;
+    for (ConnectivityObject* object : objects)
+        names << object->subjectName();
+    EXPECT_EQ(table[0], QStringList{QString()} + names);
 
     for (int r = 0; r < 3; ++r) {
-        const QStringList values = rows[r].split(QLatin1Char('\t'));
-        ASSERT_EQ(values.size(), 4) << rows[r].toStdString();  // the last value ends with a tab too
+        const QStringList& row = table[r + 1];
+        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
+        EXPECT_EQ(row[0], names[r]);
         for (int c = 0; c < 3; ++c) {
             const double expected = spectralDistance(matrices[std::size_t(r)].cast<double>(),
                                                      matrices[std::size_t(c)].cast<double>());
-            EXPECT_NEAR(values[c].toDouble(), expected, 1e-5 + 1e-5 * expected) << "(" << r << ", " << c << ")";
+            EXPECT_NEAR(row[c + 1].toDouble(), expected, 1e-5 + 1e-5 * expected) << "(" << r << ", " << c << ")";
             if (r != c)
                 EXPECT_GT(expected, 0.01);
         }
@@ -211,10 +258,13 @@ TEST_F(GroupComparison, TreesOfRelabelledRegionsAreAtDistanceZero)
 
     const QStringList lines = group::compareResults({a, b, a}, true);
     ASSERT_EQ(lines.size(), 3);
-    const QStringList rows = lines[2].split(QLatin1Char('\n'));
-    for (int r = 0; r < 3; ++r)
-        for (const QString& value : rows[r].split(QLatin1Char('\t'), Qt::SkipEmptyParts))
+    const QList<QStringList> table = cells(lines[2]);
+    ASSERT_EQ(table.size(), 4);
+    for (int r = 1; r < 4; ++r) {
+        ASSERT_EQ(table[r].size(), 4);
+        for (const QString& value : table[r].mid(1))
             EXPECT_NEAR(value.toDouble(), 0.0, 1e-5) << lines[2].toStdString();
+    }
 
     // The results keep their one-sided trees.
     EXPECT_EQ(a->mstBinary().front().cwiseProduct(a->mstBinary().front().transpose()).sum(), 0);

@@ -1,7 +1,7 @@
 // A result describes what it was estimated with, whatever its subject says later. The plug-in is
 // loaded with dlopen into this process, which plays the host with the generated sample workspace.
 // Subject 1 is estimated per protocol block; then, as a user may do, "use protocol" is unticked,
-// the VOI picker opened and cancelled, Compute refused as a duplicate, and other seeds picked.
+// the VOI picker opened and cancelled (Compute stays greyed), and other seeds picked.
 // The result's inspector must still show its own regions and twelve blocks: chart lines, the
 // circular plot's labels, blocks and spanning tree, and one exported file per block.
 #include <QApplication>
@@ -191,19 +191,11 @@ void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
     find<QPushButton>("btn_Compute")->click();
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
 
-    // The user turns to a whole-run estimation of the same subject: refused as a duplicate,
-    // after the flag was copied into the subject.
+    // The user turns to a whole-run estimation of the same subject: Compute stays greyed, since
+    // the subject has its result.
     find<QCheckBox>("cbox_UseProtocol")->setChecked(false);
     QVERIFY(pickSeeds(dialog, {}));
-    QVERIFY(find<QPushButton>("btn_Compute")->isEnabled());
-    QString title, text;
-    {
-        ModalDriver refusal(acknowledgeMessage(&title, &text));
-        find<QPushButton>("btn_Compute")->click();
-        QCOMPARE(refusal.handled(), 1);
-    }
-    QCOMPARE(title, QStringLiteral("Cannot continue..."));
-    QCOMPARE(text, QStringLiteral("Duplicate subject name found. Aborting."));
+    QVERIFY(!find<QPushButton>("btn_Compute")->isEnabled());
 
     // And picks other seeds, in another order.
     QVERIFY(pickSeeds(dialog, nonEmpty.mid(4, 3)));

@@ -1,0 +1,429 @@
+// The main dialog as a researcher meets it with the sample workspace: the subject table shows its
+// file names and statuses in full at the dialog's default size, "Compute" stays greyed for a
+// subject that has its result, and the group comparison names the results it compares. Every
+// test function starts its own host and dialog; the plug-in is loaded with dlopen into this
+// process, which plays the host.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "dialog_support.h"
+#include "host_core.h"
+#include "plugin_library.h"
+#include "sample_workspace.h"
+
+using namespace dialog_support;
+
+namespace {
+
+enum Column { NameColumn = 0, VmrColumn = 1, VtcColumn = 2, VoiColumn = 3, PrtColumn = 4 };
+
+// The room a push button gives its text: the style's contents rectangle at the button's size.
+int textRoom(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
+
+// The room a combo box gives its current text: the style's edit field at the box's size, less
+// the pixel the label keeps clear on either side.
+int textRoom(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.subControls = QStyle::SC_All;
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+}
+
+// A person's choice in a combo box: a click opens the list, a click on the entry chooses it.
+bool chooseEntry(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0)
+        return false;
+    realClick(combo);
+    QAbstractItemView* list = combo->view();
+    if (!list->isVisible())
+        return false;
+    // The open list ignores a release that follows its opening within a double-click's time.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect entry = list->visualRect(combo->model()->index(index, 0));
+    realClick(list->viewport(), entry.center());
+    return combo->currentIndex() == index;
+}
+
+// Where each cell of the pane's last `lines` tab-separated lines starts on screen, line by line.
+QList<QList<int>> cellStarts(const QPlainTextEdit* pane, int lines)
+{
+    QList<QList<int>> starts;
+    for (QTextBlock block = pane->document()->lastBlock(); block.isValid() && starts.size() < lines;
+         block = block.previous()) {
+        const QString text = block.text();
+        if (!text.contains(QLatin1Char('\t')))
+            continue;
+        QList<int> line;
+        int offset = 0;
+        while (offset < text.size()) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + offset);
+            line << pane->cursorRect(cursor).left();
+            const int tab = text.indexOf(QLatin1Char('\t'), offset);
+            if (tab < 0)
+                break;
+            offset = tab + 1;
+        }
+        starts.prepend(line);
+    }
+    return starts;
+}
+
+}  // namespace
+
+class SubjectsAndResultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void dataTabShowsEveryNameAndStatusInFull_data();
+    void dataTabShowsEveryNameAndStatusInFull();
+    void computeStaysGreyedForASubjectWithAResult();
+    void groupPaneNamesRowsAndColumnsInClickOrder();
+
+private:
+    // A fresh host with the sample's two documents, the plug-in started as the host starts it,
+    // and its dialog shown.
+    void startDialog();
+    // Adds a row and completes it with the sample subject's document, VTC and VOI file; with
+    // "use protocol" ticked and no protocol linked to the VTC, also its PRT file.
+    // A new name, when given, is typed into the row's name cell first.
+    void completeSubject(const standin::SampleSubject& sample, const QString& name = QString());
+    void chooseProfile(const QString& name);
+    void estimate(const QString& name, const QVector<int>& seeds);
+    QWidget* rowWidget(int row, int column) const;
+    template <typename T>
+    T* find(const char* name) const
+    {
+        return requiredChild<T>(dialog, name);
+    }
+
+    QTemporaryDir workspace;
+    standin::SampleTruth truth;
+    std::unique_ptr<HLZVPluginInterface> plugin;
+    QPointer<QWidget> dialog;
+};
+
+void SubjectsAndResultsTest::initTestCase()
+{
+    QVERIFY(workspace.isValid());
+    QString error;
+    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
+    truth = standin::readSampleTruth(workspace.path());
+    QVERIFY2(truth.ok(), qPrintable(truth.error));
+    QCOMPARE(int(truth.subjects.size()), 2);
+    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
+}
+
+void SubjectsAndResultsTest::cleanup()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != dialog && window->objectName() == QLatin1String("ConnectivityObjectUI"))
+            delete window;
+    if (dialog)
+        dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);  // closing deletes the dialog
+    plugin.reset();
+}
+
+void SubjectsAndResultsTest::startDialog()
+{
+    standin::Host& host = standin::Host::instance();
+    host.reset();
+    host.setInteractive(false);
+    QString error;
+    for (const standin::SampleSubject& subject : truth.subjects)
+        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
+
+    plugin.reset(plugin_library::createPlugin());
+    QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
+    dialog = topLevelNamed(QStringLiteral("Plexum"));
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+}
+
+QWidget* SubjectsAndResultsTest::rowWidget(int row, int column) const
+{
+    auto* table = find<QTableView>("tbl_Subjects");
+    return table->indexWidget(table->model()->index(row, column));
+}
+
+void SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sample, const QString& name)
+{
+    realClick(find<QPushButton>("btn_AddSubject"));
+    auto* table = find<QTableView>("tbl_Subjects");
+    const int row = table->model()->rowCount() - 1;
+    if (!name.isEmpty()) {
+        const QPoint cell = table->visualRect(table->model()->index(row, NameColumn)).center();
+        realClick(table->viewport(), cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view takes the typed name from its queue
+        QCOMPARE(table->model()->index(row, NameColumn).data().toString(), name);
+    }
+    auto* vmr = qobject_cast<QComboBox*>(rowWidget(row, VmrColumn));
+    QVERIFY(vmr);
+    QVERIFY(chooseEntry(vmr, QFileInfo(sample.vmrPath).fileName()));
+    QVERIFY(pickSubjectFile(dialog, row, VtcColumn, sample.vtcPath));
+    QVERIFY(pickSubjectFile(dialog, row, VoiColumn, sample.voiPath));
+    if (find<QCheckBox>("cbox_UseProtocol")->isChecked() && !sample.protocolLinked)
+        QVERIFY(pickSubjectFile(dialog, row, PrtColumn, sample.prtPath));
+    QVERIFY2(!vmr->isEnabled(), "the row is complete");
+}
+
+void SubjectsAndResultsTest::chooseProfile(const QString& name)
+{
+    QVERIFY(chooseEntry(find<QComboBox>("cBox_connectivityProfile"), name));
+}
+
+void SubjectsAndResultsTest::estimate(const QString& name, const QVector<int>& seeds)
+{
+    chooseProfile(name);
+    QVERIFY(pickSeeds(dialog, seeds));
+    auto* compute = find<QPushButton>("btn_Compute");
+    QVERIFY(compute->isEnabled());
+    const int before = find<QListWidget>("list_ConnObjs")->count();
+    realClick(compute);
+    QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), before + 1);
+}
+
+void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const char* style : {"fusion", "windows"})
+        QTest::newRow(style) << QString::fromLatin1(style);
+}
+
+// Both sample subjects with "use protocol" ticked: one VTC links its protocol ("ok -
+// autoloaded"), the other takes a PRT file; the table is measured at the dialog's default size.
+void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
+{
+    QFETCH(QString, style);
+    QVERIFY(QStyleFactory::keys().contains(style, Qt::CaseInsensitive));
+    QApplication::setStyle(QStyleFactory::create(style));
+    startDialog();
+    find<QCheckBox>("cbox_UseProtocol")->click();
+    for (const standin::SampleSubject& sample : truth.subjects)
+        completeSubject(sample);
+    auto* table = find<QTableView>("tbl_Subjects");
+    QTest::qWait(50);  // the table places its row widgets once laid out
+
+    const QString grab = QDir::current().filePath(QStringLiteral("dialog_subject_table_%1.png").arg(style));
+    QVERIFY2(dialog->grab().save(grab), qPrintable(grab));
+
+    QStringList seen;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex nameCell = table->model()->index(row, NameColumn);
+        const QString name = nameCell.data().toString();
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        QVERIFY2(table->fontMetrics().horizontalAdvance(name) + 2 * margin <= table->visualRect(nameCell).width(),
+                 qPrintable(name));
+
+        auto* vmr = qobject_cast<QComboBox*>(rowWidget(row, VmrColumn));
+        QVERIFY(vmr);
+        QVERIFY(vmr->isVisible());
+        seen << vmr->currentText();
+        QVERIFY2(vmr->fontMetrics().horizontalAdvance(vmr->currentText()) <= textRoom(vmr),
+                 qPrintable(QStringLiteral("%1: %2 px of text in %3 px")
+                                .arg(vmr->currentText())
+                                .arg(vmr->fontMetrics().horizontalAdvance(vmr->currentText()))
+                                .arg(textRoom(vmr))));
+        for (int column : {VtcColumn, VoiColumn, PrtColumn}) {
+            auto* button = qobject_cast<QPushButton*>(rowWidget(row, column));
+            QVERIFY(button);
+            QVERIFY(button->isVisible());
+            seen << button->text();
+            const int text = button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(text <= textRoom(button), qPrintable(QStringLiteral("%1: %2 px of text in %3 px")
+                                                             .arg(button->text())
+                                                             .arg(text)
+                                                             .arg(textRoom(button))));
+            // The widget lies within its own cell.
+            QVERIFY(table->visualRect(table->model()->index(row, column)).contains(button->geometry()));
+        }
+    }
+    // What the sample shows: its documents, and every status a file button takes.
+    QCOMPARE(seen, (QStringList{"subject1.vmr", "ok", "ok", "ok - autoloaded",
+                                "subject2.vmr", "ok", "ok", "ok"}));
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+}
+
+// A subject with a result keeps Compute greyed through everything a user may do next; a subject
+// without one gets it back from the seed picker.
+void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
+{
+    startDialog();
+    for (const standin::SampleSubject& sample : truth.subjects)
+        completeSubject(sample);
+    estimate(QStringLiteral("Subject 1"), {0, 1, 2});
+    auto* compute = find<QPushButton>("btn_Compute");
+    QVERIFY(!compute->isEnabled());
+
+    const std::function<void()> nothing = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool enabled;
+    } steps[] = {
+        {"seed picker cancelled", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
+        {"other seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {3, 4})); }, false},
+        {"partial correlation", [&] { realClick(find<QRadioButton>("rbtn_PartialCorrelation")); }, false},
+        {"positive values", [&] { realClick(find<QRadioButton>("rbtn_PositiveMtx")); }, false},
+        {"spanning trees toggled", [&] { realClick(find<QCheckBox>("chkBox_ComputeMST")); }, false},
+        {"use protocol toggled", [&] { find<QTabWidget>("tabWidget")->setCurrentIndex(0);
+                                       realClick(find<QCheckBox>("cbox_UseProtocol"));
+                                       find<QTabWidget>("tabWidget")->setCurrentIndex(1); }, false},
+        {"the subject without a result", [&] { chooseProfile(QStringLiteral("Subject 2")); }, true},
+        {"its seed picker cancelled with no seeds", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
+        {"its seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {0, 1})); }, true},
+        {"back to the estimated subject", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
+        {"its seed picker cancelled again", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
+        {"\"All\" chosen", [&] { chooseProfile(QStringLiteral("All")); }, true},
+        {"the estimated subject once more", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
+    };
+    find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    for (const auto& step : steps) {
+        step.act();
+        QVERIFY2(compute->isEnabled() == step.enabled, step.what);
+    }
+    QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
+}
+
+// Results selected in the order 2, 1 and then 1, 2: each pane table names its rows and columns
+// in that order, and the distance between two named results reads the same in both. The first
+// subject's name is longer than a default tab stop: the names still stand over their columns.
+void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
+{
+    const QString first = QStringLiteral("Patient 1 (rest, eyes closed)");
+    const QString second = QStringLiteral("Subject 2");
+    startDialog();
+    completeSubject(truth.subjects[0], first);
+    completeSubject(truth.subjects[1]);
+    estimate(first, {0, 1, 2, 3});
+    estimate(second, {0, 2, 4, 6});
+
+    auto* tabs = find<QTabWidget>("tabWidget");
+    tabs->setCurrentWidget(find<QWidget>("tab_Graphs"));
+    auto* results = find<QListWidget>("list_ConnObjs");
+    auto* pane = find<QPlainTextEdit>("plain_GraphResults");
+    QCOMPARE(results->selectionMode(), QAbstractItemView::MultiSelection);
+
+    // The pane's table for a selection clicked in `order`: its lines, each split into cells
+    // without the empty text after the last tab.
+    const auto compare = [&](const QList<int>& order) {
+        results->clearSelection();
+        for (int row : order)
+            realClick(results->viewport(), results->visualItemRect(results->item(row)).center());
+        const int before = pane->toPlainText().split('\n').size();
+        realClick(find<QPushButton>("btn_ComputeGraphDistance"));
+        QList<QStringList> table;
+        for (const QString& line : pane->toPlainText().split('\n').mid(before - 1)) {
+            if (!line.contains('\t'))
+                continue;  // the paragraphs before the table, and the empty end
+            QStringList cells = line.split('\t');
+            if (cells.takeLast() != QString())
+                return QList<QStringList>();
+            table << cells;
+        }
+        return table;
+    };
+
+    const QList<QStringList> reversed = compare({1, 0});
+    const QList<QStringList> inOrder = compare({0, 1});
+    const QString grab = QDir::current().filePath(QStringLiteral("dialog_group_pane.png"));
+    QVERIFY2(dialog->grab().save(grab), qPrintable(grab));
+
+    const QStringList header21{"", second, first};
+    const QStringList header12{"", first, second};
+    QCOMPARE(reversed.size(), 3);
+    QCOMPARE(inOrder.size(), 3);
+    QCOMPARE(reversed[0], header21);
+    QCOMPARE(inOrder[0], header12);
+    for (int r = 1; r <= 2; ++r) {
+        QCOMPARE(reversed[r].size(), 3);
+        QCOMPARE(inOrder[r].size(), 3);
+        QCOMPARE(reversed[r][0], header21[r]);
+        QCOMPARE(inOrder[r][0], header12[r]);
+        QCOMPARE(reversed[r][r], QStringLiteral("0"));
+        QCOMPARE(inOrder[r][r], QStringLiteral("0"));
+    }
+    // The second subject against the first in one table, the first against the second in the
+    // other, on both sides of the diagonal: one distance, written the same way.
+    const QString distance = reversed[1][2];
+    QVERIFY2(distance.toDouble() > 0.0, qPrintable(distance));
+    for (const QString& cell : {reversed[2][1], inOrder[1][2], inOrder[2][1]})
+        QCOMPARE(cell, distance);
+    QCOMPARE(QString::number(distance.toDouble(), 'g', 6), distance);
+
+    // On screen every line of the last table starts its cells at the same places, and no cell
+    // runs into the next.
+    const QList<QList<int>> starts = cellStarts(pane, 3);
+    QCOMPARE(starts.size(), 3);
+    for (const QList<int>& line : starts) {
+        QCOMPARE(line, starts[0]);
+    }
+    const QFontMetrics metrics(pane->font());
+    for (int c = 0; c + 1 < starts[0].size(); ++c)
+        for (const QStringList& line : inOrder)
+            QVERIFY2(starts[0][c] + metrics.horizontalAdvance(line[c]) < starts[0][c + 1], qPrintable(line[c]));
+}
+
+int main(int argc, char** argv)
+{
+    // Settings are read from the home folder: give the run an empty one before anything looks.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    SubjectsAndResultsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_dialog_subjects_and_results.moc"
