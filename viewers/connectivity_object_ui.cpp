@@ -11,6 +11,7 @@
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "nodes_model.h"
+#include "result_window_title.h"
 #include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_connectivityobjectui.h"
@@ -96,6 +97,7 @@ ConnectivityObjectUI::ConnectivityObjectUI(ConnectivityObject* object, QWidget* 
 {
     ui = new Ui_ConnectivityObjectUI;
     ui->setupUi(this);
+    setWindowTitle(resultWindowTitle(connectivityObject->subjectName(), windowTitle()));
 
     prepareGraphFeatures();
     prepareNodesTable();
