@@ -74,6 +74,8 @@ QPushButton* measureButton(const QString& text, int row, const QString& key, boo
     button->setProperty("row", row);
     button->setProperty("measure", key);
     button->setFlat(true);
+    // Return in an option field applies the value; it must not press a button of the table.
+    button->setAutoDefault(false);
     button->setEnabled(enabled);
     return button;
 }
