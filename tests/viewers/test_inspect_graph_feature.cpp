@@ -359,13 +359,14 @@ private slots:
         const QRect screen = charts.front()->screen()->availableGeometry();
         for (int i = 0; i < charts.size(); ++i) {
             const QPoint corner = charts[i]->frameGeometry().topLeft();
-            QVERIFY2(screen.contains(corner), qPrintable(QStringLiteral("chart %1 at %2, %3").arg(i).arg(corner.x()).arg(corner.y())));
+            const QString where = QStringLiteral("chart %1 at %2, %3").arg(i).arg(corner.x()).arg(corner.y());
+            QVERIFY2(screen.contains(corner), qPrintable(where));
             // No two at one place: the one behind keeps an edge of its title bar in view, even on
             // a screen smaller than the charts.
             for (int j = 0; j < i; ++j) {
                 const QPoint apart = charts[j]->frameGeometry().topLeft() - corner;
                 QVERIFY2(std::max(std::abs(apart.x()), std::abs(apart.y())) >= 10,
-                         qPrintable(QStringLiteral("charts %1 and %2 at %3, %4").arg(j).arg(i).arg(corner.x()).arg(corner.y())));
+                         qPrintable(where + QStringLiteral(", chart %1 too close").arg(j)));
             }
         }
         // The screen as it looks, the charts drawn in the order they opened.
@@ -376,7 +377,6 @@ private slots:
             painter.drawPixmap(chart->geometry().topLeft() - screen.topLeft(), chart->grab());
         painter.end();
         QVERIFY(desktop.save(viewer_fixtures::grabFolder() + QStringLiteral("/six_charts.png")));
-
     }
 
     void eachPressOpensAWindowThatLivesWithTheInspector()
