@@ -1,6 +1,7 @@
-// Category labels for the chart windows' horizontal axes. A category axis keeps each distinct
-// label once, so repeated block or region names would hide every point after the first one of
-// that name; these labels keep one category per point.
+// Category labels for the chart windows' horizontal axes, and names for their legend rows. A
+// category axis keeps each distinct label once, so repeated block or region names would hide
+// every point after the first one of that name; these labels keep one category per point. The
+// line plot's legend names its rows the same way, so that no two rows read the same.
 #pragma once
 
 #include <QString>

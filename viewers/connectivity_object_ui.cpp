@@ -11,6 +11,7 @@
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "nodes_model.h"
+#include "result_window_title.h"
 #include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_connectivityobjectui.h"
@@ -73,6 +74,8 @@ QPushButton* measureButton(const QString& text, int row, const QString& key, boo
     button->setProperty("row", row);
     button->setProperty("measure", key);
     button->setFlat(true);
+    // Return in an option field applies the value; it must not press a button of the table.
+    button->setAutoDefault(false);
     button->setEnabled(enabled);
     return button;
 }
@@ -96,6 +99,7 @@ ConnectivityObjectUI::ConnectivityObjectUI(ConnectivityObject* object, QWidget* 
 {
     ui = new Ui_ConnectivityObjectUI;
     ui->setupUi(this);
+    setWindowTitle(resultWindowTitle(connectivityObject->subjectName(), windowTitle()));
 
     prepareGraphFeatures();
     prepareNodesTable();

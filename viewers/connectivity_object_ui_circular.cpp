@@ -3,6 +3,8 @@
 
 #include "circular_plot.h"
 #include "circular_plot_widget.h"
+#include "connectivity_object.h"
+#include "result_window_title.h"
 #include "ui_connectivityobjectui.h"
 #include "window_stacking.h"
 
@@ -18,6 +20,7 @@ void ConnectivityObjectUI::plotCircular(bool)
 
     circularPlot = new CircularPlot(this);
     circularPlot->setAttribute(Qt::WA_DeleteOnClose, false);
+    circularPlot->setWindowTitle(resultWindowTitle(connectivityObject->subjectName(), circularPlot->windowTitle()));
     window_stacking::keepBeside(circularPlot, this);
     connect(circularPlot, SIGNAL(closingWindow()), this, SLOT(circularPlot_disableOptions()));
     connect(ui->widget_CircPlot_Spanner, SIGNAL(spanChanged(int,int)), circularPlot, SLOT(displayRangeChanged(int,int)));

@@ -1,12 +1,14 @@
 // The inspector's matrix browser and graph-measure charts.
 #include "connectivity_object_ui.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QPushButton>
 
 #include "connectivity_object.h"
 #include "graph_features_model.h"
 #include "line_plot.h"
+#include "result_window_title.h"
 #include "subject.h"
 #include "timeseries_line_plot.h"
 #include "view_matrix.h"
@@ -16,8 +18,27 @@ namespace {
 
 using ConditionType = Subject::Protocol::Condition::Type;
 
+// The chart windows that are open now, of every inspector.
+QList<QWidget*> openCharts()
+{
+    QList<QWidget*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if ((qobject_cast<LinePlot*>(window) || qobject_cast<TimeseriesLinePlot*>(window)) && window->isVisible())
+            found << window;
+    return found;
+}
+
+// Shows a new chart window clear of the open charts, titled after the result: its own title
+// (which heads the value axis) stays what the chart was plotted with.
+void showChart(QMainWindow* plot, QWidget* inspector, ConnectivityObject& object)
+{
+    plot->setWindowTitle(resultWindowTitle(object.subjectName(), plot->windowTitle()));
+    window_stacking::placeClearOf(plot, openCharts(), inspector);
+    plot->show();
+}
+
 void showGlobalEfficiency(QWidget* inspector, const QString& title, const MeasureValueTable& values,
-                          const ConnectivityObject& object)
+                          ConnectivityObject& object)
 {
     auto* plot = new TimeseriesLinePlot(title, inspector);
     window_stacking::keepBeside(plot, inspector);
@@ -26,13 +47,13 @@ void showGlobalEfficiency(QWidget* inspector, const QString& title, const Measur
     std::vector<float> perMatrix = values.empty() ? std::vector<float>() : values.front();
     plot->addData(perMatrix, QString());
     plot->plotAll(object.conditions().values());
-    plot->show();
+    showChart(plot, inspector, object);
 }
 
 // One line per matrix. For a per-block result, line i carries the name and type of block i;
 // lines without a block (a hand-made result with more matrices than blocks) keep "Series <i>".
 void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureValueTable& values,
-                        const ConnectivityObject& object)
+                        ConnectivityObject& object)
 {
     const bool perBlock = object.estimatedPerBlock();
     const QStringList blockNames = perBlock ? object.conditions().values() : QStringList();
@@ -57,7 +78,7 @@ void showPerNodeMeasure(QWidget* inspector, const QString& title, const MeasureV
     plot->plotAll(object.regionNames(), perBlock);
     if (!perBlock)
         plot->disableConditionsActions();
-    plot->show();
+    showChart(plot, inspector, object);
 }
 
 }  // namespace
@@ -71,6 +92,7 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
     }
     viewMatrix = new ViewMatrix(this);
     viewMatrix->setAttribute(Qt::WA_DeleteOnClose, false);
+    viewMatrix->setWindowTitle(resultWindowTitle(connectivityObject->subjectName(), viewMatrix->windowTitle()));
     window_stacking::keepBeside(viewMatrix, this);
 
     if (connectivityObject->estimatedPerBlock()) {

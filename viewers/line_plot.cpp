@@ -99,7 +99,9 @@ void LinePlot::addData(std::vector<float>& values, QString name, Subject::Protoc
     const bool trigger = type == Subject::Protocol::Condition::Trigger;
     auto* nameLabel = new MyLabel(this);
     nameLabel->setProperty("row", row);
-    nameLabel->setText(trigger ? QStringLiteral("Trigger: ") + name : name);
+    legendNames.append(nameLabel);
+    triggerRows.append(trigger);
+    nameLegendRows();
 
     auto* visible = new QCheckBox(this);
     visible->setProperty("row", row);
@@ -120,6 +122,20 @@ void LinePlot::addData(std::vector<float>& values, QString name, Subject::Protoc
     connect(colorBox, SIGNAL(hoverLabel(bool)), this, SLOT(highlightLineSeries(bool)));
     connect(nameLabel, SIGNAL(hoverLabel(bool)), this, SLOT(highlightLineSeries(bool)));
     connect(visible, SIGNAL(stateChanged(int)), this, SLOT(toggleLineSeries(int)));
+}
+
+// A block name that several lines carry is numbered in every row after the line's position,
+// as the global efficiency chart numbers its blocks; the lines keep the block name itself, by
+// which the condition box shows and hides them.
+void LinePlot::nameLegendRows()
+{
+    QStringList names;
+    for (const QLineSeries* series : lineSeries)
+        names << series->name();
+    const QStringList rowNames = uniqueCategories(names);
+    for (int row = 0; row < legendNames.size(); ++row)
+        legendNames.at(row)->setText(triggerRows.at(row) ? QStringLiteral("Trigger: ") + rowNames.at(row)
+                                                         : rowNames.at(row));
 }
 
 void LinePlot::plotAll(QStringList labels, bool useConditions)

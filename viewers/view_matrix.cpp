@@ -109,6 +109,7 @@ void ViewMatrix::addConditionRow(int block, const QString& name, const QColor& c
         nameLabel->enableMouseEvents(false);
         return;
     }
+    browsableNames.insert(block, nameLabel);
     connect(swatch, SIGNAL(clicked()), this, SLOT(browseMatrix()));
     connect(nameLabel, SIGNAL(clicked()), this, SLOT(browseMatrix()));
 }
@@ -133,6 +134,17 @@ void ViewMatrix::browseMatrix()
     fillTable();
     colorizeMatrix();
     fillOverview();
+    markShownBlock(block);
+}
+
+// The shown block's name reads like a selected list entry, so that a reader (or a screenshot)
+// knows which matrix is on screen.
+void ViewMatrix::markShownBlock(int block)
+{
+    static const QString marked = QStringLiteral(
+        "font-weight: bold; background-color: palette(highlight); color: palette(highlighted-text);");
+    for (auto entry = browsableNames.cbegin(); entry != browsableNames.cend(); ++entry)
+        entry.value()->setStyleSheet(entry.key() == block ? marked : QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +159,7 @@ void ViewMatrix::useFirstMatrix()
     if (matrices.empty())
         return;
     matrix = matrices.front();
+    markShownBlock(0);
     bool first = true;
     for (const Eigen::MatrixXf& m : matrices) {
         if (m.size() == 0)

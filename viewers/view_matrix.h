@@ -2,7 +2,7 @@
 // the inspected object as a colour-coded table with rotated column titles, a small overview
 // picture of the whole matrix, a ten-step colour bar and a read-out of the value under the
 // pointer. On the left it lists the subject's protocol blocks; a press on an interval block's
-// swatch or name shows that block's matrix.
+// swatch or name shows that block's matrix, and the name of the block shown stands out.
 //
 // The inspector feeds a new browser in this order: setConditions and setTimings (only when the
 // subject uses its protocol), prepareConditions, useFirstMatrix, setLabels, fillTable,
@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@
 #include "view_matrix_table.h"
 
 class ConnectivityObject;
+class MyLabel;
 class Ui_ViewMatrix;
 
 class ViewMatrix : public QDialog {
@@ -42,7 +44,8 @@ public:
     // Builds the condition list: "No protocol loaded." without block names, otherwise one row
     // per block (swatch, name, onset). Blocks without a matrix of the object are listed inert.
     void prepareConditions();
-    // Shows the object's first matrix and takes the value range over all of its matrices.
+    // Shows the object's first matrix, marking the first block when it can be browsed, and
+    // takes the value range over all of its matrices.
     void useFirstMatrix();
     // One empty cell item and one record per entry of the matrix shown, titles and cell sizes.
     void fillTable();
@@ -76,6 +79,7 @@ private:
     ConnectivityObject* inspectedObject() const;
     int matrixCount() const;
     void addConditionRow(int block, const QString& name, const QColor& color, bool clickable, bool trigger);
+    void markShownBlock(int block);
 
     Ui_ViewMatrix* ui = nullptr;
     std::vector<std::vector<std::unique_ptr<ViewMatrixItemData>>> cellRecords;
@@ -85,4 +89,6 @@ private:
     QStringList labels;
     QStringList conditions;
     QList<int> timings;
+    // The name labels of the blocks a press can show, by block.
+    QMap<int, MyLabel*> browsableNames;
 };

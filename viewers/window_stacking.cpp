@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace window_stacking {
 namespace {
@@ -18,13 +19,17 @@ QWindow* nativeWindowOf(QWidget* widget)
     return top->windowHandle();
 }
 
-bool isFree(const QPoint& spot, const QList<QPoint>& taken)
+// How far the nearest taken corner lies from `spot`, the larger of its two distances along the
+// axes; a spot with nothing taken is as far as can be.
+int clearance(const QPoint& spot, const QList<QPoint>& taken)
 {
-    return std::none_of(taken.begin(), taken.end(), [&spot](const QPoint& corner) {
-        return std::abs(corner.x() - spot.x()) < kCascadeStep / 2
-            && std::abs(corner.y() - spot.y()) < kCascadeStep / 2;
-    });
+    int nearest = std::numeric_limits<int>::max();
+    for (const QPoint& corner : taken)
+        nearest = std::min(nearest, std::max(std::abs(corner.x() - spot.x()), std::abs(corner.y() - spot.y())));
+    return nearest;
 }
+
+bool isFree(const QPoint& spot, const QList<QPoint>& taken) { return clearance(spot, taken) >= kCascadeStep / 2; }
 
 // The spots from `start` one cascade step at a time while a window of `size` stays inside.
 QList<QPoint> cascadeFrom(const QPoint& start, const QRect& available, const QSize& size)
@@ -84,7 +89,13 @@ QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QP
     for (const QPoint& spot : spots)
         if (isFree(spot, taken))
             return spot;
-    return centred;
+    // Crowded: the spot farthest from every open window, so that a new window is never put
+    // exactly on another while some room is left.
+    QPoint best = centred;
+    for (const QPoint& spot : spots)
+        if (clearance(spot, taken) > clearance(best, taken))
+            best = spot;
+    return best;
 }
 
 void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget* reference)
@@ -93,12 +104,13 @@ void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget*
     const QScreen* screen = referenceWindow ? referenceWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // Compared by their inner top-left corners: before a window is first shown its frame is not
-    // known, and a move then places its inside.
+    // Before a window is first shown its frame is not known: depending on the window system the
+    // spot it is moved to becomes the corner of its inside or of its frame. Both corners of every
+    // open window count as taken, so that a spot is never given twice either way.
     QList<QPoint> taken;
     for (const QWidget* other : others)
         if (other && other != window && other->isVisible())
-            taken << other->geometry().topLeft();
+            taken << other->geometry().topLeft() << other->frameGeometry().topLeft();
     window->move(cascadePosition(screen->availableGeometry(), window->frameGeometry().size(), taken));
 }
 

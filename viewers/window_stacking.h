@@ -49,12 +49,14 @@ constexpr int kCascadeStep = 40;
 // top-left corner. A spot is free when no taken corner lies within half a step of it in both
 // directions. A window nearly as large as the area, or larger, counts as three steps smaller
 // than the area, so that it can still be cascaded (its lower right part then lies outside).
-// When no spot is free the centred position is used.
+// When no spot is free, the spot whose nearest taken corner is farthest away, the first such in
+// the order above (the centred position when every spot is taken exactly).
 QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QPoint>& taken);
 
 // Moves the top-level `window`, not yet shown, to `cascadePosition` on the screen of `reference`
-// (or the primary screen), clear of the visible windows in `others`; positions are those of the
-// windows' insides, sizes those of their frames.
+// (or the primary screen), clear of the visible windows in `others`: clear of both the corner of
+// each one's inside and that of its frame, whichever of them the window system put on the spot
+// it was moved to.
 void placeClearOf(QWidget* window, const QList<QWidget*>& others, const QWidget* reference);
 
 }  // namespace window_stacking

@@ -222,7 +222,7 @@ void ResultRecordsTest::chartsNameTheEstimatedBlocks()
 
     QChart* chart = nullptr;
     for (QWidget* window : inspector->findChildren<QMainWindow*>())
-        if (window->windowTitle().startsWith(QLatin1String("Plot:")) && window->isVisible())
+        if (window->objectName() == QLatin1String("LinePlot") && window->isVisible())
             if (auto* view = window->findChild<QChartView*>())
                 chart = view->chart();
     QVERIFY(chart);

@@ -432,7 +432,7 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
         return;
     QWidget* chart = nullptr;
     for (QWidget* window : resultWindows())
-        if (!before.contains(window) && window->windowTitle().startsWith(QLatin1String("Plot:")))
+        if (!before.contains(window) && window->objectName() == QLatin1String("LinePlot"))
             chart = window;
     QVERIFY(chart);
     verifyOpenedInFront(chart, inspector);

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -383,6 +384,8 @@ private slots:
     void disagreeingListsDrawWhatExists();
     void rangeSliderFiltersWithOpenEnds();
     void optionControlsReachThePlot();
+    void returnInAnOptionFieldOnlyAppliesTheValue_data();
+    void returnInAnOptionFieldOnlyAppliesTheValue();
     void optionSlotsWithoutWindowDoNothing();
     void closingHidesAndReopeningKeepsState();
     void exportsThePlotAsPng();
@@ -825,6 +828,51 @@ void TestCircularPlot::optionControlsReachThePlot()
     click(useWeights);
     for (QSplineSeries* edge : edgesOf(plot))
         QCOMPARE(edge->pen().width(), int(edge->property("value").toFloat() * 9.5f));
+}
+
+void TestCircularPlot::returnInAnOptionFieldOnlyAppliesTheValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("weights");  // edge widths from the weights, else the fixed thickness
+    QTest::newRow("node size") << "sBox_CircPlot_NodesSize" << "14" << 14.0 << true;
+    QTest::newRow("edge multiplier") << "sBox_CircPlot_ThicknessMultiplier" << "7.5" << 7.5 << true;
+    QTest::newRow("fixed thickness") << "dsBox_CircPlot_EdgesThickness" << "3" << 3.0 << false;
+}
+
+// Return in a field takes the typed value and presses no button: the inspector has no default
+// button that would open the matrix browser (or close the inspector).
+void TestCircularPlot::returnInAnOptionFieldOnlyAppliesTheValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(bool, weights);
+    Inspected result = sampleResult(true);
+    openCircularPlot(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result.window()));
+    result.inspector->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(result.inspector.get()));
+    if (!weights)
+        click(result.control<QCheckBox>("chkBox_CircPlot_ConnWeights"));
+
+    auto* spinBox = result.inspector->findChild<QAbstractSpinBox*>(field);
+    QVERIFY(spinBox);
+    auto* text = spinBox->findChild<QLineEdit*>();
+    click(text, text->rect().center());
+    QVERIFY(spinBox->hasFocus());
+    QTest::keyClick(spinBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spinBox, typed);
+    QTest::keyClick(spinBox, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QVERIFY2(!result.inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix")), "Return opened the matrix browser");
+    QVERIFY(result.inspector->isVisible());
+    QVERIFY(result.window()->isVisible());
+    const QVariant shown = spinBox->property("value");
+    QCOMPARE(shown.toDouble(), value);
+    expectDrawnAsControlsSay(result, "Return");
 }
 
 void TestCircularPlot::optionSlotsWithoutWindowDoNothing()

@@ -4,6 +4,9 @@
 // protocol flag or protocol changed after the estimation, and hand-made results with more
 // matrices than blocks.
 #include <QFile>
+#include <QGridLayout>
+#include <QPainter>
+#include <QScreen>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -12,6 +15,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -78,6 +82,18 @@ QStringList seriesNames(LinePlot* plot)
     return names;
 }
 
+// The texts of the legend rows' names, top to bottom.
+QStringList legendNames(LinePlot* plot)
+{
+    auto* grid = plot->findChild<QGridLayout*>(QStringLiteral("gridLayoutAll"));
+    QStringList names;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (QLayoutItem* item = grid->itemAtPosition(row, 1))
+            if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                names << label->text();
+    return names;
+}
+
 QStringList categoriesOf(QChart* chart)
 {
     auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
@@ -130,10 +146,15 @@ private slots:
         QVERIFY(plot);
         QVERIFY(plot->isVisible());
         const QString title = graph_measures::find(key)->title;
-        QCOMPARE(plot->windowTitle(), QStringLiteral("Plot: %1").arg(title));
+        QCOMPARE(plot->windowTitle(), QStringLiteral("subject1 - Plot: %1").arg(title));
         QCOMPARE(plot->lineChart()->title(), QStringLiteral("<b>%1</b>").arg(title));
-        QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), plot->windowTitle());
+        QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Plot: %1").arg(title));
         QCOMPARE(seriesNames(plot), sample->protocol().onsetToName.values());
+        // Twelve legend rows, none reading like another.
+        const QStringList rows = legendNames(plot);
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 12);
+        QCOMPARE(rows.front(), QStringLiteral("Rest (1)"));
         QCOMPARE(categoriesOf(plot->lineChart()), sample->voisNames(false));
 
         const MeasureValueTable stored = storedResult(inspector.get(), key);
@@ -183,7 +204,7 @@ private slots:
         auto* plot = computeAndInspect<TimeseriesLinePlot>(inspector.get(), QStringLiteral("global_efficiency"));
         QVERIFY(plot);
         QVERIFY(QTest::qWaitForWindowExposed(plot));
-        QCOMPARE(plot->windowTitle(), QStringLiteral("Plot: Global Efficiency"));
+        QCOMPARE(plot->windowTitle(), QStringLiteral("Fixture subject - Plot: Global Efficiency"));
         QCOMPARE(plot->lineChart()->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Plot: Global Efficiency"));
         QCOMPARE(categoriesOf(plot->lineChart()), (QStringList{"Rest (1)", "Task", "Rest (3)"}));
 
@@ -320,6 +341,42 @@ private slots:
         // Every drawn point stands at its own region.
         for (const QPointF& point : plot->series().front()->pointsVector())
             QCOMPARE(float(point.y()), stored.at(std::size_t(point.x())));
+    }
+
+    // Charts opened one after another open clear of each other, each on the screen, as new
+    // inspectors do.
+    void chartsOpenClearOfTheOpenOnes()
+    {
+        auto inspector = shownInspector(sampleObject);
+        QList<QWidget*> charts;
+        for (const char* key : {"clustering_coeff", "local_efficiency", "degree", "eigenvector_centrality", "strength",
+                                "nodal_ge"}) {
+            LinePlot* plot = computeAndInspect<LinePlot>(inspector.get(), QString::fromLatin1(key));
+            QVERIFY(plot);
+            QVERIFY(QTest::qWaitForWindowExposed(plot));
+            charts << plot;
+        }
+        const QRect screen = charts.front()->screen()->availableGeometry();
+        for (int i = 0; i < charts.size(); ++i) {
+            const QPoint corner = charts[i]->frameGeometry().topLeft();
+            const QString where = QStringLiteral("chart %1 at %2, %3").arg(i).arg(corner.x()).arg(corner.y());
+            QVERIFY2(screen.contains(corner), qPrintable(where));
+            // No two at one place: the one behind keeps an edge of its title bar in view, even on
+            // a screen smaller than the charts.
+            for (int j = 0; j < i; ++j) {
+                const QPoint apart = charts[j]->frameGeometry().topLeft() - corner;
+                QVERIFY2(std::max(std::abs(apart.x()), std::abs(apart.y())) >= 10,
+                         qPrintable(where + QStringLiteral(", chart %1 too close").arg(j)));
+            }
+        }
+        // The screen as it looks, the charts drawn in the order they opened.
+        QImage desktop(screen.size(), QImage::Format_RGB32);
+        desktop.fill(Qt::darkGray);
+        QPainter painter(&desktop);
+        for (QWidget* chart : charts)
+            painter.drawPixmap(chart->geometry().topLeft() - screen.topLeft(), chart->grab());
+        painter.end();
+        QVERIFY(desktop.save(viewer_fixtures::grabFolder() + QStringLiteral("/six_charts.png")));
     }
 
     void eachPressOpensAWindowThatLivesWithTheInspector()

@@ -8,12 +8,15 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
 #include <QtTest>
 
 #include <memory>
 
 #include "connectivity_object.h"
 #include "inspector_support.h"
+#include "line_plot.h"
 #include "nodes_model.h"
 #include "plexum.h"
 #include "qxtspanslider.h"
@@ -64,6 +67,7 @@ private slots:
     void closeButtonDeletesTheInspector();
     void destroyingTheObjectOrTheMainDialogDeletesInspectors();
     void freshInspectorShowsTheFormsInitialState();
+    void everyWindowOfAResultIsTitledAfterIt();
     void metadataShowsTheSubjectsFiles();
     void rangeLabelsFollowTheSpanSlider();
     void filterAndNodesPagesStayDisabled();
@@ -165,7 +169,7 @@ void InspectorTest::freshInspectorShowsTheFormsInitialState()
     ConnectivityObject* object = makeObject(m_subject.get(), {randomConnectivity(4, 1)}, m_owner.get());
     ConnectivityObjectUI inspector(object, nullptr);
     QCOMPARE(inspector.objectName(), QString("ConnectivityObjectUI"));
-    QCOMPARE(inspector.windowTitle(), QString("Dialog"));
+    QCOMPARE(inspector.windowTitle(), QString("Fixture subject - Dialog"));
     QCOMPARE(inspector.size(), QSize(641, 640));
 
     auto* tabs = child<QTabWidget>(&inspector, "tabWidget");
@@ -200,6 +204,54 @@ void InspectorTest::freshInspectorShowsTheFormsInitialState()
     QCOMPARE(child<QGroupBox>(&inspector, "groupBox")->title(), QString("W&ithin Range"));
     QCOMPARE(child<QGroupBox>(&inspector, "groupBox_2")->title(), QString("Percen&tage"));
     QVERIFY(child<QProgressBar>(&inspector, "pb_ComputingGraphFeature")->isHidden());
+}
+
+// Two results open side by side: every window says which result it shows, and keeps the object
+// name by which it is found.
+void InspectorTest::everyWindowOfAResultIsTitledAfterIt()
+{
+    const QHash<QString, QString> titles{{"ConnectivityObjectUI", "%1 - Dialog"},
+                                         {"ViewMatrix", "%1 - Browse Connectivity Map"},
+                                         {"CircularPlotWindow", "%1 - Connectivity Plot"},
+                                         {"LinePlot", "%1 - Plot: Degree"},
+                                         {"TimeseriesLineplot", "%1 - Plot: Global Efficiency"}};
+    QStringList seen;
+    std::vector<std::unique_ptr<Subject>> subjects;
+    auto owner = std::make_unique<QObject>();  // goes first, with the inspectors, then the subjects
+    QPointer<LinePlot> firstChart;
+    for (const QString& name : {QStringLiteral("subject1"), QStringLiteral("subject2")}) {
+        subjects.push_back(makeSubject(regionNames(4), restTaskRest(), true));
+        subjects.back()->setName(name);
+        ConnectivityObject* object = makeObject(
+            subjects.back().get(), {randomConnectivity(4, 1), randomConnectivity(4, 2), randomConnectivity(4, 3)},
+            owner.get());
+        object->show();
+        ConnectivityObjectUI* inspector = inspectorOf(object);
+        QVERIFY(inspector);
+        click(child<QPushButton>(inspector, "btn_PlotConnMtx"));
+        click(child<QPushButton>(inspector, "btn_CircularPlotConnMtx"));
+        for (const char* key : {"degree", "global_efficiency"}) {
+            click(computeButton(inspector, key));
+            click(inspectButton(inspector, key));
+        }
+
+        QList<QWidget*> windows{inspector};
+        for (QWidget* window : inspector->findChildren<QWidget*>())
+            if (window->isWindow() && window->isVisible())
+                windows << window;
+        QCOMPARE(windows.size(), titles.size());
+        for (QWidget* window : windows) {
+            QVERIFY2(titles.contains(window->objectName()), qPrintable(window->objectName()));
+            QCOMPARE(window->windowTitle(), titles.value(window->objectName()).arg(name));
+            seen << window->windowTitle();
+        }
+        if (!firstChart)
+            firstChart = inspector->findChild<LinePlot*>();
+    }
+    QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), seen.size());
+    // The chart's value axis keeps the chart's own title.
+    QVERIFY(firstChart);
+    QCOMPARE(firstChart->lineChart()->axes(Qt::Vertical).value(0)->titleText(), QString("Plot: Degree"));
 }
 
 void InspectorTest::metadataShowsTheSubjectsFiles()

@@ -187,6 +187,80 @@ private slots:
         QCOMPARE(series[0]->pen().color().alpha(), 255);
     }
 
+    // No two legend rows read the same: a block name that several lines carry is numbered after
+    // the line's place, as the global efficiency axis numbers its blocks.
+    void legendNamesTellRepeatedBlocksApart_data()
+    {
+        QTest::addColumn<QStringList>("blocks");  // a leading "!" marks a trigger
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("distinct names stay as they are")
+            << QStringList{"Rest", "Task", "!Cue"} << QStringList{"Rest", "Task", "Trigger: Cue"};
+        QTest::newRow("the sample's twelve blocks")
+            << QStringList{"Rest", "Left hand", "Rest", "Right hand", "Rest", "Left hand",
+                           "Rest", "Right hand", "Rest", "Left hand", "Rest", "Right hand"}
+            << QStringList{"Rest (1)", "Left hand (2)", "Rest (3)", "Right hand (4)", "Rest (5)", "Left hand (6)",
+                           "Rest (7)", "Right hand (8)", "Rest (9)", "Left hand (10)", "Rest (11)", "Right hand (12)"};
+        QTest::newRow("repeated triggers")
+            << QStringList{"Rest", "!Cue", "Rest", "!Cue"}
+            << QStringList{"Rest (1)", "Trigger: Cue (2)", "Rest (3)", "Trigger: Cue (4)"};
+        QTest::newRow("a name like a numbered one")
+            << QStringList{"Rest", "Rest (3)", "Rest"} << QStringList{"Rest (1)", "Rest (3)", "Rest (3) (3)"};
+    }
+
+    void legendNamesTellRepeatedBlocksApart()
+    {
+        QFETCH(QStringList, blocks);
+        QFETCH(QStringList, rows);
+        std::vector<Line> lines;
+        for (const QString& block : blocks) {
+            const bool trigger = block.startsWith(QLatin1Char('!'));
+            lines.push_back({trigger ? block.mid(1) : block, ramp(4, 0.1f * float(lines.size())),
+                             trigger ? Subject::Protocol::Condition::Trigger : Subject::Protocol::Condition::Interval});
+        }
+        auto plot = makePlot(lines, {}, true);
+        QStringList shown;
+        for (int row = 0; row < blocks.size(); ++row)
+            shown << qobject_cast<QLabel*>(legend(plot.get(), row, 1))->text();
+        QCOMPARE(shown, rows);
+
+        // The lines keep their block names: the condition box lists each once, and shows and
+        // hides every line of it.
+        QSet<QString> names;
+        for (const Line& line : lines)
+            names.insert(line.name);
+        auto* box = plot->findChild<QComboBox*>(QStringLiteral("cbox_Conditions"));
+        QCOMPARE(box->count(), names.size() + 1);
+        const QString first = lines.front().name;
+        box->setCurrentIndex(box->findData(first));
+        realClick(plot->findChild<QPushButton*>(QStringLiteral("btn_Hide")));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool interval = lines[i].type == Subject::Protocol::Condition::Interval;
+            QCOMPARE(plot->series()[int(i)]->isVisible(), interval && lines[i].name != first);
+        }
+        realClick(plot->findChild<QPushButton*>(QStringLiteral("btn_Show")));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool interval = lines[i].type == Subject::Protocol::Condition::Interval;
+            QCOMPARE(plot->series()[int(i)]->isVisible(), interval || lines[i].name == first);
+        }
+    }
+
+    // Hovering a numbered row highlights that row's line alone, not every line of its name.
+    void hoveringANumberedRowHighlightsItsLine()
+    {
+        auto plot = makePlot({{QStringLiteral("Rest"), ramp(3)},
+                              {QStringLiteral("Task"), ramp(3, 0.2f)},
+                              {QStringLiteral("Rest"), ramp(3, 0.4f)}},
+                             {}, true);
+        auto* third = qobject_cast<QLabel*>(legend(plot.get(), 2, 1));
+        QCOMPARE(third->text(), QStringLiteral("Rest (3)"));
+        sendEnter(third);
+        const QList<QLineSeries*>& series = plot->series();
+        QCOMPARE(series[0]->pen().color().alpha(), 64);
+        QCOMPARE(series[1]->pen().color().alpha(), 64);
+        QCOMPARE(series[2]->pen().color().alpha(), 255);
+        sendLeave(third);
+    }
+
     void conditionsShareTheBrowsersColoursAndFillTheBox()
     {
         auto plot = makePlot({{QStringLiteral("Rest"), ramp(3)},

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -66,6 +67,24 @@ QRgb swatchColor(const QWidget* swatch)
 }
 
 QRgb conditionHue(int hue) { return QColor::fromHsv(hue, 127, 242, 255).rgb(); }
+
+// The blocks whose name stands out in a grab of the browser: bold, on a background other than
+// the window's.
+QList<int> markedBlocks(ViewMatrix* browser)
+{
+    const QImage shot = browser->grab().toImage();
+    const QColor window = browser->palette().color(QPalette::Window);
+    QList<int> marked;
+    for (MyLabel* label : browser->findChildren<MyLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QColor behindText = shot.pixelColor(label->mapTo(browser, QPoint(1, 1)));
+        if (label->font().bold() && !sameColor(behindText, window))
+            marked << label->property("row").toInt();
+    }
+    std::sort(marked.begin(), marked.end());
+    return marked;
+}
 
 // Every cell's centre in a grab of the table's viewport has the jet colour of its value.
 void expectCellColours(ViewMatrixTable* table, const Eigen::MatrixXf& matrix)
@@ -129,7 +148,8 @@ private slots:
         ViewMatrix* browser = openBrowser(inspector.get());
         QVERIFY(browser);
         QVERIFY(QTest::qWaitForWindowExposed(browser));
-        QCOMPARE(browser->windowTitle(), QStringLiteral("Browse Connectivity Map"));
+        QCOMPARE(browser->windowTitle(), QStringLiteral("subject1 - Browse Connectivity Map"));
+        QCOMPARE(browser->objectName(), QStringLiteral("ViewMatrix"));
         QVERIFY(!browser->testAttribute(Qt::WA_DeleteOnClose));
         const QImage shot = browser->grab().toImage();
         QVERIFY(shot.save(viewer_fixtures::grabFolder() + QStringLiteral("/view_matrix_protocol.png")));
@@ -172,6 +192,25 @@ private slots:
         QVERIFY(table->horizontalHeader()->height() > table->horizontalHeader()->sectionSize(0));
         expectCellColours(table, first);
 
+    }
+
+    // The block on screen is the one marked in the list, from the moment the browser opens.
+    void theShownBlockIsMarked()
+    {
+        auto inspector = inspectorOf(sampleObject);
+        ViewMatrix* browser = openBrowser(inspector.get());
+        QVERIFY(QTest::qWaitForWindowExposed(browser));
+        QCOMPARE(markedBlocks(browser), QList<int>{0});
+
+        const std::vector<Eigen::MatrixXf> matrices = sampleObject->connectivityMatrix();
+        for (int block : {3, 11, 0}) {
+            realClick(conditionLabel(browser, block, true));
+            QVERIFY(browser->shownMatrix().isApprox(matrices[std::size_t(block)]));
+            QCOMPARE(markedBlocks(browser), QList<int>{block});
+        }
+        realClick(conditionLabel(browser, 5, false));  // the swatch marks its block too
+        QCOMPARE(markedBlocks(browser), QList<int>{5});
+        QVERIFY(browser->grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/view_matrix_block_5.png")));
     }
 
     void hoverShowsTheValueAndLeavingClearsIt()
@@ -327,9 +366,11 @@ private slots:
         QCOMPARE(trigger->text(), QStringLiteral("Trigger: Cue"));
         sendEnter(trigger);
         QCOMPARE(trigger->cursor().shape(), Qt::ArrowCursor);
+        realClick(conditionLabel(browser, 2, true));
         realClick(trigger);
         realClick(conditionLabel(browser, 3, false));
-        QVERIFY(browser->shownMatrix().isApprox(matrices[0]));
+        QVERIFY(browser->shownMatrix().isApprox(matrices[2]));
+        QCOMPARE(markedBlocks(browser), QList<int>{2});  // the trigger never takes the mark
         // Rest, Task, Cue: hues 0, 74 and 148; both Rest blocks share one.
         QCOMPARE(swatchColor(conditionLabel(browser, 0, false)), conditionHue(0));
         QCOMPARE(swatchColor(conditionLabel(browser, 2, false)), conditionHue(0));

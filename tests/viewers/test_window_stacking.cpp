@@ -53,6 +53,11 @@ void WindowStackingTest::cascadePositions_data()
     for (int corner = 0; corner <= 200; corner += 40)
         everySpot << QPoint(corner, corner);
     QTest::newRow("every spot taken: centred") << small << window << everySpot << QPoint(100, 100);
+    // Six windows, each drawn 2 pixels below and right of where it was put: every spot lies within
+    // half a step of one of them; 120, 120 keeps 18 pixels from all, the others 2.
+    const QList<QPoint> shifted{{102, 102}, {142, 142}, {182, 182}, {2, 2}, {42, 42}, {82, 82}};
+    QTest::newRow("every spot crowded: the least crowded")
+        << small << window << shifted << QPoint(120, 120);
 
     // Taller than the area less three steps: counted as 641 x 480, so it can still cascade.
     QTest::newRow("window taller than the screen") << small << QSize(641, 640) << QList<QPoint>{} << QPoint(79, 60);
