@@ -271,7 +271,8 @@ void ConnectivityObjectUI::data_exportTimeseries()
     const Subject* subject = connectivityObject->subject();
     const std::vector<Eigen::MatrixXf> timeSeries = data_export::voxelTimeSeries(subject->ts(), subject->emptyVois);
     if (data_export::nothingToWrite(timeSeries)) {
-        reportNothingToExport(this, QStringLiteral("The subject has no region with voxels: there is no time series to export."));
+        reportNothingToExport(this,
+                              QStringLiteral("The subject has no region with voxels: there is no time series to export."));
         return;
     }
     const QString chosen = askCsvFileName();
@@ -288,7 +289,8 @@ void ConnectivityObjectUI::data_exportConnectivityMatrix()
     if (!perBlock && !matrices.empty())
         matrices.resize(1);
     if (data_export::nothingToWrite(matrices)) {
-        reportNothingToExport(this, QStringLiteral("The result has no regions: there is no connectivity matrix to export."));
+        reportNothingToExport(
+            this, QStringLiteral("The result holds no connectivity matrix with regions: there is nothing to export."));
         return;
     }
     const QString chosen = askCsvFileName();
