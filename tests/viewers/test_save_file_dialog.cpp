@@ -41,6 +41,12 @@ ModalDriver::Action cancel()
     return [](QWidget* modal) { dismiss(modal); };
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray contents(const QString& path)
 {
     QFile file(path);
@@ -88,11 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.csv"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("old");
-        }
+        QVERIFY(writeFile(path, "old"));
         QString question;
         {
             ModalWatchdog watchdog;
@@ -126,21 +128,18 @@ private slots:
     void theCallerCanAskInsteadOfTheDialog()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kept.csv"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("old");
-        }
-        QString question;
-        ModalWatchdog watchdog;
-        ModalDriver driver({typeAndSave(path), answerQuestion(QMessageBox::No, &question)});
-        const QString chosen = askSaveFileName(&parent, QStringLiteral("Comma-separated values (*.csv)"),
-                                               QStringLiteral(".csv"), ReplaceQuestion::ByCaller);
-        QCOMPARE(chosen, path);
-        QCOMPARE(driver.handled(), 1);
-        QVERIFY(question.isEmpty());
-        QCOMPARE(contents(path), QByteArray("old"));
+        const QString existing = dir.filePath(QStringLiteral("kept.csv"));
+        QVERIFY(writeFile(existing, "old"));
+        int modalsAfterTheDialog = 0;
+        ModalDriver driver({typeAndSave(existing), [&modalsAfterTheDialog](QWidget* modal) {
+                                ++modalsAfterTheDialog;
+                                dismiss(modal);
+                            }});
+        QCOMPARE(askSaveFileName(&parent, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"),
+                                 ReplaceQuestion::ByCaller),
+                 existing);
+        QCOMPARE(modalsAfterTheDialog, 0);
+        QCOMPARE(contents(existing), QByteArray("old"));
     }
 
     // One question for all the files, naming the first five and counting the others; the
