@@ -258,37 +258,55 @@ void ConnectivityObjectUI::circularPlot_displayRangeChanged(int l, int u)
 
 QString ConnectivityObjectUI::askCsvFileName()
 {
-    return askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
+    // The exports write names derived from the chosen one and ask about those themselves.
+    return askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"),
+                           ReplaceQuestion::ByCaller);
+}
+
+void ConnectivityObjectUI::writeUnlessDeclined(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files)
+{
+    if (!confirmReplacing(this, data_export::existingFiles(files)))
+        return;
+    reportUnwrittenFiles(this, data_export::writeAll(matrices, files));
 }
 
 void ConnectivityObjectUI::data_exportTimeseries()
 {
+    const Subject* subject = connectivityObject->subject();
+    const std::vector<Eigen::MatrixXf> timeSeries = data_export::voxelTimeSeries(subject->ts(), subject->emptyVois);
+    if (data_export::nothingToWrite(timeSeries)) {
+        reportNothingToExport(this,
+                              QStringLiteral("The subject has no region with voxels: there is no time series to export."));
+        return;
+    }
     const QString chosen = askCsvFileName();
     if (chosen.isEmpty())
         return;
-    const Subject* subject = connectivityObject->subject();
-    const std::vector<Eigen::MatrixXf> timeSeries = subject->ts();
     const QStringList parts = data_export::timeSeriesParts(subject->voisNames(true), int(timeSeries.size()));
-    const QStringList files = data_export::fileNames(data_export::baseName(chosen), parts);
-    reportUnwrittenFiles(this, data_export::writeAll(timeSeries, files));
+    writeUnlessDeclined(timeSeries, data_export::fileNames(data_export::baseName(chosen), parts));
 }
 
 void ConnectivityObjectUI::data_exportConnectivityMatrix()
 {
+    std::vector<Eigen::MatrixXf> matrices = connectivityObject->connectivityMatrix();
+    const bool perBlock = connectivityObject->estimatedPerBlock();
+    if (!perBlock && !matrices.empty())
+        matrices.resize(1);
+    if (data_export::nothingToWrite(matrices)) {
+        reportNothingToExport(
+            this, QStringLiteral("The result holds no connectivity matrix with regions: there is nothing to export."));
+        return;
+    }
     const QString chosen = askCsvFileName();
     if (chosen.isEmpty())
         return;
-    const std::vector<Eigen::MatrixXf> matrices = connectivityObject->connectivityMatrix();
-    if (matrices.empty())
-        return;
     const QString base = data_export::baseName(chosen);
-    if (!connectivityObject->estimatedPerBlock()) {
-        reportUnwrittenFiles(this, data_export::writeAll({matrices.front()}, {base + QStringLiteral(".csv")}));
+    if (!perBlock) {
+        writeUnlessDeclined(matrices, {base + QStringLiteral(".csv")});
         return;
     }
     const QStringList blocks = connectivityObject->conditions().values();
-    const QStringList files = data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size())));
-    reportUnwrittenFiles(this, data_export::writeAll(matrices, files));
+    writeUnlessDeclined(matrices, data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size()))));
 }
 
 void ConnectivityObjectUI::data_exportMSTMatrix()

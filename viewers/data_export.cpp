@@ -7,6 +7,7 @@
 #include <tarvik/tarvik.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace data_export {
 
@@ -64,6 +65,30 @@ QStringList blockParts(const QStringList& blockNames, int count)
     for (int k = 0; k < count; ++k)
         parts << (k < blockNames.size() ? QStringLiteral("%1_%2").arg(k).arg(blockNames.at(k)) : QString::number(k));
     return parts;
+}
+
+std::vector<Eigen::MatrixXf> voxelTimeSeries(std::vector<Eigen::MatrixXf> timeSeries, const QVector<int>& emptyVois)
+{
+    for (int voi : emptyVois) {
+        if (voi >= 0 && std::size_t(voi) < timeSeries.size()) {
+            Eigen::MatrixXf& matrix = timeSeries[std::size_t(voi)];
+            matrix.resize(0, matrix.cols());
+        }
+    }
+    return timeSeries;
+}
+
+bool nothingToWrite(const std::vector<Eigen::MatrixXf>& matrices)
+{
+    return std::all_of(matrices.cbegin(), matrices.cend(), [](const Eigen::MatrixXf& m) { return m.size() == 0; });
+}
+
+QStringList existingFiles(const QStringList& files)
+{
+    QStringList existing;
+    std::copy_if(files.cbegin(), files.cend(), std::back_inserter(existing),
+                 [](const QString& file) { return QFileInfo(file).isFile(); });
+    return existing;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <Eigen/Dense>
 
@@ -31,6 +32,17 @@ QStringList timeSeriesParts(const QStringList& voiNames, int count);
 // The parts of the per-block connectivity files: "<k>_<block name>" for matrix k; a matrix
 // without a block gets "<k>" alone.
 QStringList blockParts(const QStringList& blockNames, int count);
+
+// The time series as they are written: the matrix of each VOI listed in `emptyVois` (a VOI
+// without voxels, which loading gives one row of zeros so that its average is defined) has no
+// rows, so that its file holds no line that could be read as a voxel.
+std::vector<Eigen::MatrixXf> voxelTimeSeries(std::vector<Eigen::MatrixXf> timeSeries, const QVector<int>& emptyVois);
+
+// Whether the matrices give nothing to write: there are none, or none has an entry.
+bool nothingToWrite(const std::vector<Eigen::MatrixXf>& matrices);
+
+// The files among `files` that already exist and would be replaced (folders are not files).
+QStringList existingFiles(const QStringList& files);
 
 // Writes each matrix to the file of the same position with tarvik::to_csv and returns the
 // names of the files that could not be written. Matrices without a file name are not written.

@@ -1,9 +1,6 @@
 #include "line_plot.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QMenu>
-#include <QTextStream>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -11,15 +8,14 @@
 #include <QtCharts/QValueAxis>
 
 #include "chart_categories.h"
+#include "chart_export.h"
 #include "chart_view.h"
 #include "condition_colors.h"
 #include "my_label.h"
-#include "save_file_dialog.h"
 #include "ui_lineplot.h"
 #include "window_stacking.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace QtCharts;
 
@@ -41,17 +37,6 @@ void setSeriesPens(QLineSeries* series, const QColor& color)
 }
 
 QPen storedPen(const QLineSeries* series, const char* name) { return series->property(name).value<QPen>(); }
-
-// One value of the CSV line: six significant digits (a text stream's default notation), and a
-// non-finite value spelt out, so that every value keeps its place.
-QString csvValue(float value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    return QString::number(double(value), 'g', 6);
-}
 
 }  // namespace
 
@@ -248,47 +233,12 @@ void LinePlot::highlightLineSeries(bool state)
 // ---------------------------------------------------------------------------------------------
 // Export
 
-void LinePlot::showContextMenu(const QPoint& pos)
-{
-    QMenu menu(QString(), this);
-    auto* image = new QAction(QStringLiteral("Export to image..."), this);
-    auto* csv = new QAction(QStringLiteral("Export to CSV..."), this);
-    connect(image, SIGNAL(triggered()), this, SLOT(saveImage()));
-    connect(csv, SIGNAL(triggered()), this, SLOT(saveCSV()));
-    menu.addAction(image);
-    menu.addAction(csv);
-    menu.exec(chartView->mapToGlobal(pos));
-    delete image;
-    delete csv;
-}
+void LinePlot::showContextMenu(const QPoint& pos) { chart_export::execMenu(this, chartView, pos); }
 
-void LinePlot::saveImage()
-{
-    const QString file = askSaveFileName(this, QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
-    if (file.isEmpty() || !chartView)
-        return;
-    if (!saveWidgetImage(chartView, file))
-        reportUnwrittenFile(this, file);
-}
+void LinePlot::saveImage() { chart_export::saveImage(this, chartView); }
 
 void LinePlot::saveCSV()
 {
-    const QString fileName =
-        askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
-    if (fileName.isEmpty())
-        return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        reportUnwrittenFile(this, fileName);
-        return;
-    }
     // Only the first line is exported; a window without lines writes an empty file.
-    QStringList fields;
-    for (float value : lineValues.isEmpty() ? std::vector<float>() : lineValues.constFirst())
-        fields << csvValue(value);
-    QTextStream out(&file);
-    out << fields.join(QLatin1Char(','));
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
-        reportUnwrittenFile(this, fileName);
+    chart_export::saveValues(this, lineValues.isEmpty() ? std::vector<float>() : lineValues.constFirst());
 }

@@ -1,6 +1,7 @@
 # Matrix browser, line and time-series charts, histogram view, connectivity matrix widget.
 target_sources(plexum_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/chart_categories.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/chart_export.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/chart_view.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/condition_colors.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/connectivity_matrix_widget.cpp

@@ -1,23 +1,74 @@
 #include "save_file_dialog.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 
-QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QString& defaultSuffix)
+#include <algorithm>
+
+namespace {
+
+// How many existing files the replace question names before it only counts the others.
+constexpr int kNamedFiles = 5;
+
+// The files as the question lists them: their names under the folder they share, or their
+// whole paths when they lie in several folders.
+QString describeFiles(const QStringList& files)
+{
+    const QString folder = QFileInfo(files.constFirst()).absolutePath();
+    const bool oneFolder = std::all_of(files.cbegin(), files.cend(), [&folder](const QString& file) {
+        return QFileInfo(file).absolutePath() == folder;
+    });
+    QStringList named;
+    for (const QString& file : files.mid(0, kNamedFiles))
+        named << (oneFolder ? QFileInfo(file).fileName() : QDir::toNativeSeparators(file));
+    QString text = QStringLiteral("%1 files already exist").arg(files.size());
+    if (oneFolder)
+        text += QStringLiteral(" in ") + QDir::toNativeSeparators(folder);
+    text += QStringLiteral(":\n") + named.join(QLatin1Char('\n'));
+    if (files.size() > kNamedFiles)
+        text += QStringLiteral("\nand %1 more.").arg(files.size() - kNamedFiles);
+    return text;
+}
+
+}  // namespace
+
+QString askSaveFileName(QWidget* parent, const QString& nameFilter, const QString& defaultSuffix,
+                        ReplaceQuestion replaceQuestion)
 {
     QFileDialog dialog(parent, QStringLiteral("Save as..."), QString(), QString());
     dialog.setNameFilter(nameFilter);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Save mode: the button reads "Save" and an existing file is replaced only when confirmed.
+    // Save mode: the button reads "Save".
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, replaceQuestion == ReplaceQuestion::ByCaller);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+bool confirmReplacing(QWidget* parent, const QStringList& existingFiles)
+{
+    if (existingFiles.isEmpty())
+        return true;
+    const QString text = existingFiles.size() == 1
+                             ? QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                   .arg(QDir::toNativeSeparators(existingFiles.constFirst()))
+                             : describeFiles(existingFiles) + QStringLiteral("\nDo you want to replace them?");
+    return QMessageBox::question(parent, QStringLiteral("Save as..."), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void reportNothingToExport(QWidget* parent, const QString& reason)
+{
+    QMessageBox::information(parent, QStringLiteral("Nothing to export"), reason);
 }
 
 void reportUnwrittenFiles(QWidget* parent, const QStringList& fileNames)

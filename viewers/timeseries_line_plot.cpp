@@ -7,6 +7,7 @@
 #include <QtCharts/QLineSeries>
 
 #include "chart_categories.h"
+#include "chart_export.h"
 #include "chart_view.h"
 #include "ui_timeserieslineplot.h"
 #include "window_stacking.h"
@@ -31,6 +32,7 @@ void TimeseriesLinePlot::prepare()
 {
     chart = new QChart();
     chartView = titledChartView(chart, title);
+    connect(chartView, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(showContextMenu(const QPoint&)));
     ui->horizontalLayout->addWidget(chartView);
 }
 
@@ -41,7 +43,7 @@ void TimeseriesLinePlot::addData(std::vector<float>& values, QString name)
     series->setName(name);
     series->setPointsVisible(true);
     chart->addSeries(series);
-    valueCount = int(values.size());
+    pointValues = values;
 }
 
 void TimeseriesLinePlot::plotAll(QStringList labels)
@@ -52,7 +54,7 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
 
     // A category axis keeps each distinct label once: in a block design the block names repeat,
     // and every block after the first of its name would lose its point.
-    const QStringList categories = uniqueCategories(labels, valueCount);
+    const QStringList categories = uniqueCategories(labels, int(pointValues.size()));
     auto* axis = new QBarCategoryAxis();
     axis->append(categories);
     axis->setTitleText(QStringLiteral("Conditions"));
@@ -64,3 +66,9 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
     useChartLabelFont(chart);
     chartView->repaint();
 }
+
+void TimeseriesLinePlot::showContextMenu(const QPoint& pos) { chart_export::execMenu(this, chartView, pos); }
+
+void TimeseriesLinePlot::saveImage() { chart_export::saveImage(this, chartView); }
+
+void TimeseriesLinePlot::saveCSV() { chart_export::saveValues(this, pointValues); }

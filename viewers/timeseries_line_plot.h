@@ -1,6 +1,8 @@
 // A chart window that draws one list of values as a single line over named categories: the
 // inspector's global efficiency over the blocks of a protocol, one point per matrix. Its legend
-// box stays empty and right-clicking the chart opens nothing.
+// box stays empty. The chart's context menu, as in the line charts, exports it as a PNG image or
+// its values as one line of comma-separated text, in block order, "nan" where a value is
+// undefined.
 //
 // Calling order: construct, set the window title (it heads the value axis), prepare, addData,
 // plotAll, show.
@@ -39,12 +41,19 @@ public:
     QtCharts::QChartView* lineChartView() const { return chartView; }
     QtCharts::QLineSeries* lineSeries() const { return series; }
 
+public slots:
+    void showContextMenu(const QPoint& pos);
+    void saveImage();
+    // Writes every value of the line, in order, separated by commas (see chart_export::csvLine).
+    void saveCSV();
+
 private:
     Ui_TimeseriesLineplot* ui = nullptr;
     QtCharts::QChart* chart = nullptr;
     QtCharts::QChartView* chartView = nullptr;
     QtCharts::QLineSeries* series = nullptr;
-    // How many values the line was made from; the series keeps only the finite ones.
-    int valueCount = 0;
+    // The values the line was made from; the series keeps only the finite ones, the axis and
+    // the CSV export need them all.
+    std::vector<float> pointValues;
     QString title;
 };

@@ -1,7 +1,8 @@
 // The inspector's CSV exports: file names derived from the chosen name and from VOI and block
 // names (which come from files and must never lead outside the chosen folder or overwrite one
 // another), the bytes written, the blocks the result was estimated with (whatever the subject says
-// later), and failed writes.
+// later), the one question before files that exist are replaced, exports with nothing to write,
+// and failed writes.
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include "data_export.h"
 #include "dialog_support.h"
 #include "inspector_support.h"
+#include "matrix_browser_test_support.h"
 #include "viewer_fixtures.h"
 
 using namespace inspector_support;
@@ -63,11 +65,28 @@ private slots:
     void connectivityWithFewerBlocksThanMatricesWritesEveryMatrix();
     void hostileVoiNamesStayInTheChosenFolder();
     void unwritableFilesAreReportedAndTheRestWritten();
+    void unwritableFolderIsReported_data();
+    void unwritableFolderIsReported();
     void cancellingWritesNothing();
+
+    void exportingTwiceAsksOnceBeforeReplacing_data();
+    void exportingTwiceAsksOnceBeforeReplacing();
+    void choosingAnExistingDerivedNameAsksAboutWhatIsWritten();
+    void nothingToExportIsSaidWithoutAFileDialog_data();
+    void nothingToExportIsSaidWithoutAFileDialog();
+    void aRegionWithoutVoxelsGivesAFileWithoutRows();
 
 private:
     // Replaces the inspected result by one estimated now from the subject, with `matrices`.
     void reinspect(std::vector<Eigen::MatrixXf> matrices);
+    // Replaces subject and result by the first sample subject, estimated as the main dialog does.
+    void inspectSample(bool useProtocol);
+    void showInspector();
+    // Exports as a person does: `chosen` typed into the real save dialog and saved, then each
+    // question that follows answered with `answer`. Returns the questions' texts; `modals`
+    // counts every modal window that came, the save dialog included.
+    QStringList exportTyped(const char* button, const QString& chosen, QMessageBox::StandardButton answer,
+                            int* modals);
     void exportWith(const char* button, const QString& chosen, std::vector<ModalDriver::Action> more = {});
     QStringList writtenFiles() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
 
@@ -100,9 +119,49 @@ void DataExportTest::reinspect(std::vector<Eigen::MatrixXf> matrices)
     delete m_inspector.data();
     delete std::exchange(m_object, nullptr);
     m_object = makeObject(m_subject.get(), std::move(matrices), &m_owner);
+    showInspector();
+}
+
+void DataExportTest::inspectSample(bool useProtocol)
+{
+    delete m_inspector.data();
+    delete std::exchange(m_object, nullptr);
+    m_subject = SampleWorkspace::instance().loadSubject(0, useProtocol);
+    QVERIFY(m_subject);
+    m_object = estimate(m_subject.get(), &m_owner);
+    showInspector();
+}
+
+void DataExportTest::showInspector()
+{
     m_inspector = new ConnectivityObjectUI(m_object, nullptr);
     m_inspector->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_inspector));
+}
+
+QStringList DataExportTest::exportTyped(const char* button, const QString& chosen, QMessageBox::StandardButton answer,
+                                        int* modals)
+{
+    QStringList questions;
+    const ModalDriver::Action answerEach = [&questions, answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            matrix_browser_test::dismiss(modal);
+            return;
+        }
+        questions << box->text();
+        if (QAbstractButton* button = box->button(answer))
+            dialog_support::realClick(button);
+        else
+            box->reject();
+    };
+    matrix_browser_test::ModalWatchdog watchdog;
+    ModalDriver driver({matrix_browser_test::typeAndSave(chosen), answerEach, answerEach, answerEach});
+    click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
+    *modals = driver.handled();
+    if (watchdog.fired())
+        questions << QStringLiteral("<a dialog was left unanswered>");
+    return questions;
 }
 
 void DataExportTest::exportWith(const char* button, const QString& chosen, std::vector<ModalDriver::Action> more)
@@ -268,6 +327,190 @@ void DataExportTest::cancellingWritesNothing()
     QVERIFY(QMetaObject::invokeMethod(m_inspector, "data_exportMSTMatrix"));
     QCOMPARE(driver.handled(), 1);
     QCOMPARE(writtenFiles(), QStringList());
+}
+
+void DataExportTest::unwritableFolderIsReported_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("useProtocol");
+    QTest::newRow("time series") << QByteArray("btn_exportFMRITS") << true;
+    QTest::newRow("per block") << QByteArray("btn_exportConnectivityMatrix") << true;
+    QTest::newRow("whole run") << QByteArray("btn_exportConnectivityMatrix") << false;
+}
+
+// No file can be created in /proc, not even by the superuser: every file is named in the error
+// box, none is taken for written.
+void DataExportTest::unwritableFolderIsReported()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, useProtocol);
+    if (!useProtocol) {
+        m_subject->setUseProto(false);
+        reinspect({matrix({{0, 0.5f}, {0.5f, 0}})});
+    }
+    const QString chosen = QStringLiteral("/proc/plexara-export.csv");
+    QString title, text;
+    ModalDriver driver({matrix_browser_test::chooseUnchecked(chosen), dialog_support::acknowledgeMessage(&title, &text)});
+    click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
+    QCOMPARE(driver.handled(), 2);
+    QCOMPARE(title, QString("Error"));
+    const QStringList expected = button == "btn_exportFMRITS"
+                                     ? QStringList{"/proc/plexara-export_V1.csv", "/proc/plexara-export_V2.csv"}
+                                 : useProtocol ? QStringList{"/proc/plexara-export_0_Rest.csv", "/proc/plexara-export_1_Task.csv",
+                                                             "/proc/plexara-export_2_Rest.csv"}
+                                               : QStringList{"/proc/plexara-export.csv"};
+    for (const QString& file : expected) {
+        QVERIFY2(text.contains(file), qPrintable(text));
+        QVERIFY(!QFile::exists(file));
+    }
+}
+
+void DataExportTest::exportingTwiceAsksOnceBeforeReplacing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("useProtocol");
+    QTest::addColumn<bool>("replace");
+    const QByteArray timeSeries("btn_exportFMRITS"), matrices("btn_exportConnectivityMatrix");
+    QTest::newRow("time series, No") << timeSeries << true << false;
+    QTest::newRow("time series, Yes") << timeSeries << true << true;
+    QTest::newRow("twelve blocks, No") << matrices << true << false;
+    QTest::newRow("twelve blocks, Yes") << matrices << true << true;
+    QTest::newRow("whole run, No") << matrices << false << false;
+    QTest::newRow("whole run, Yes") << matrices << false << true;
+}
+
+// The sample subject exported twice under the same typed name: the second export asks once,
+// naming the files it would replace (the first five and how many more); No leaves every file
+// as it was, Yes writes them again.
+void DataExportTest::exportingTwiceAsksOnceBeforeReplacing()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, useProtocol);
+    QFETCH(bool, replace);
+    inspectSample(useProtocol);
+    const QString chosen = m_dir->filePath("s1.csv");
+
+    int modals = 0;
+    QCOMPARE(exportTyped(button, chosen, QMessageBox::No, &modals), QStringList());
+    QCOMPARE(modals, 1);
+    const QStringList files = writtenFiles();
+    QVERIFY(!files.isEmpty());
+    if (button == "btn_exportConnectivityMatrix")
+        QCOMPARE(files.size(), useProtocol ? 12 : 1);
+    QHash<QString, QByteArray> exported, earlier;
+    for (const QString& name : files) {
+        exported[name] = contents(m_dir->filePath(name));
+        earlier[name] = "earlier " + name.toUtf8();
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(earlier[name]);
+    }
+
+    const QStringList questions =
+        exportTyped(button, chosen, replace ? QMessageBox::Yes : QMessageBox::No, &modals);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(modals, 2);
+    const QString& question = questions.constFirst();
+    if (files.size() == 1) {
+        QVERIFY2(question.contains(m_dir->filePath(files.constFirst())), qPrintable(question));
+    } else {
+        QVERIFY2(question.contains(QStringLiteral("%1 files already exist").arg(files.size())), qPrintable(question));
+        int named = 0;
+        for (const QString& name : files)
+            named += question.contains(name) ? 1 : 0;
+        QCOMPARE(named, std::min(int(files.size()), 5));
+        if (files.size() > 5)
+            QVERIFY2(question.contains(QStringLiteral("and %1 more").arg(files.size() - 5)), qPrintable(question));
+    }
+
+    QCOMPARE(writtenFiles(), files);
+    for (const QString& name : files)
+        QCOMPARE(contents(m_dir->filePath(name)), replace ? exported[name] : earlier[name]);
+}
+
+// Choosing a file that an earlier per-block export wrote: the export writes names derived from
+// it, none of which exist, so nothing is asked and the chosen file stays as it was.
+void DataExportTest::choosingAnExistingDerivedNameAsksAboutWhatIsWritten()
+{
+    int modals = 0;
+    exportTyped("btn_exportConnectivityMatrix", m_dir->filePath("s1.csv"), QMessageBox::No, &modals);
+    const QByteArray rest = contents(m_dir->filePath("s1_0_Rest.csv"));
+    QCOMPARE(rest, QByteArray("0, 0.5\n0.5, 0"));
+
+    QCOMPARE(exportTyped("btn_exportConnectivityMatrix", m_dir->filePath("s1_0_Rest.csv"), QMessageBox::No, &modals),
+             QStringList());
+    QCOMPARE(modals, 1);
+    QCOMPARE(contents(m_dir->filePath("s1_0_Rest.csv")), rest);
+    QCOMPARE(writtenFiles(), QStringList({"s1_0_Rest.csv", "s1_0_Rest_0_Rest.csv", "s1_0_Rest_1_Task.csv",
+                                          "s1_0_Rest_2_Rest.csv", "s1_1_Task.csv", "s1_2_Rest.csv"}));
+
+    // Once they exist, it asks about those.
+    const QStringList questions =
+        exportTyped("btn_exportConnectivityMatrix", m_dir->filePath("s1_0_Rest.csv"), QMessageBox::No, &modals);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.constFirst().contains("s1_0_Rest_0_Rest.csv"), qPrintable(questions.constFirst()));
+    QVERIFY2(questions.constFirst().contains("3 files"), qPrintable(questions.constFirst()));
+}
+
+void DataExportTest::nothingToExportIsSaidWithoutAFileDialog_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("regions");
+    QTest::addColumn<int>("matrixCount");
+    QTest::addColumn<bool>("useProtocol");
+    QTest::newRow("time series without regions") << QByteArray("btn_exportFMRITS") << 0 << 1 << false;
+    QTest::newRow("per block, no matrices") << QByteArray("btn_exportConnectivityMatrix") << 2 << 0 << true;
+    QTest::newRow("per block, no regions") << QByteArray("btn_exportConnectivityMatrix") << 0 << 3 << true;
+    QTest::newRow("whole run, no matrices") << QByteArray("btn_exportConnectivityMatrix") << 2 << 0 << false;
+    QTest::newRow("whole run, no regions") << QByteArray("btn_exportConnectivityMatrix") << 0 << 1 << false;
+}
+
+void DataExportTest::nothingToExportIsSaidWithoutAFileDialog()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, regions);
+    QFETCH(int, matrixCount);
+    QFETCH(bool, useProtocol);
+    m_subject = makeSubject(regionNames(regions), restTaskRest(), useProtocol);
+    reinspect(std::vector<Eigen::MatrixXf>(std::size_t(matrixCount), Eigen::MatrixXf::Zero(regions, regions)));
+
+    bool fileDialog = false;
+    QString title, text;
+    const ModalDriver::Action acknowledge = dialog_support::acknowledgeMessage(&title, &text);
+    ModalDriver driver([&](QWidget* modal) {
+        fileDialog = qobject_cast<QFileDialog*>(modal) != nullptr;
+        if (fileDialog)
+            matrix_browser_test::dismiss(modal);
+        else
+            acknowledge(modal);
+    });
+    click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
+    QCOMPARE(driver.handled(), 1);
+    QVERIFY2(!fileDialog, "a file name was asked for");
+    QCOMPARE(title, QString("Nothing to export"));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(writtenFiles(), QStringList());
+}
+
+// The sample's first subject has VOIs whose voxels all lie outside the VTC: their files are
+// empty, while every other VOI has one line per voxel.
+void DataExportTest::aRegionWithoutVoxelsGivesAFileWithoutRows()
+{
+    inspectSample(true);
+    const standin::SampleSubject& truth = SampleWorkspace::instance().truth().subjects.front();
+    QVERIFY(!truth.emptyVois.empty());
+    int modals = 0;
+    exportTyped("btn_exportFMRITS", m_dir->filePath("ts.csv"), QMessageBox::No, &modals);
+    QCOMPARE(modals, 1);
+
+    const QStringList names = m_subject->voisNames(true);
+    QCOMPARE(writtenFiles().size(), int(truth.voiNames.size()));
+    for (int voi = 0; voi < int(truth.voiNames.size()); ++voi) {
+        const QByteArray written = contents(m_dir->filePath("ts_" + names.at(voi) + ".csv"));
+        const bool empty = std::count(truth.emptyVois.begin(), truth.emptyVois.end(), voi) > 0;
+        const int rows = empty ? 0 : truth.timeSeries[std::size_t(voi)].rows;
+        QCOMPARE(written.isEmpty() ? 0 : written.count('\n') + 1, rows);
+    }
 }
 
 QTEST_MAIN(DataExportTest)

@@ -1,7 +1,11 @@
 // The time-series chart window: one marked line over block names, each block at a category of
-// its own even where names repeat, its titles, and values and labels that do not match.
+// its own even where names repeat, its titles, values and labels that do not match, and the
+// context menu's exports of the inspector's global efficiency.
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QFont>
 #include <QGridLayout>
+#include <QTemporaryDir>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -11,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "inspector_support.h"
 #include "matrix_browser_test_support.h"
 #include "timeseries_line_plot.h"
 #include "viewer_fixtures.h"
@@ -38,7 +43,44 @@ QBarCategoryAxis* categoryAxis(TimeseriesLinePlot* plot)
     return horizontal.size() == 1 ? qobject_cast<QBarCategoryAxis*>(horizontal.front()) : nullptr;
 }
 
+// A right-click on the chart, as the window system delivers it: a context-menu request at a point
+// of the chart view's viewport.
+void rightClick(QtCharts::QChartView* view, QPoint at)
+{
+    QWidget* viewport = view->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Chooses `entry` in the chart's context menu and `file` in the save dialog that follows; false
+// when no menu, no dialog or an unanswered dialog came.
+bool exportThroughMenu(TimeseriesLinePlot* plot, const QString& entry, const QString& file)
+{
+    ModalWatchdog watchdog;
+    dialog_support::ModalDriver driver(typeAndSave(file));
+    PopupClicker clicker(entry);
+    rightClick(plot->lineChartView(), QPoint(60, 60));
+    return clicker.clicked() && driver.done() && !watchdog.fired();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A weighted graph of n regions, edges (i, j, weight) set both ways.
+Eigen::MatrixXf graphOf(int n, std::initializer_list<std::tuple<int, int, float>> edges)
+{
+    Eigen::MatrixXf m = Eigen::MatrixXf::Zero(n, n);
+    for (const auto& [i, j, weight] : edges)
+        m(i, j) = m(j, i) = weight;
+    return m;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(std::vector<Eigen::MatrixXf>)
 
 class TimeseriesLinePlotTest : public QObject {
     Q_OBJECT
@@ -148,6 +190,77 @@ private slots:
         auto noSeries = makePlot({}, {"Rest"}, false);
         QVERIFY(!noSeries->lineSeries());
         QVERIFY(!noSeries->grab().isNull());
+    }
+
+    // The inspector's global efficiency, one value per block in block order, exported from the
+    // chart's context menu. Edge length is the inverse weight; the expected values are worked
+    // by hand from the shortest paths.
+    void globalEfficiencyExportsOneValuePerBlock_data()
+    {
+        QTest::addColumn<std::vector<Eigen::MatrixXf>>("blocks");
+        QTest::addColumn<QByteArray>("csv");
+        // Rest: a triangle of weight 1, every path 1 long: (1 + 1 + 1) / 3 = 1.
+        // Task: a chain 0 -1- 1 -0.5- 2, paths 1, 2 and 3 long: (1 + 1/2 + 1/3) / 3 = 11/18.
+        // Rest: no connection, every pair unreachable: 0.
+        QTest::newRow("three blocks") << std::vector<Eigen::MatrixXf>{graphOf(3, {{0, 1, 1}, {1, 2, 1}, {0, 2, 1}}),
+                                                                      graphOf(3, {{0, 1, 1}, {1, 2, 0.5f}}),
+                                                                      graphOf(3, {})}
+                                      << QByteArray("1,0.611111,0");
+        // One region has no pair of regions: the efficiency is undefined in every block.
+        QTest::newRow("one region") << std::vector<Eigen::MatrixXf>(3, Eigen::MatrixXf::Zero(1, 1))
+                                    << QByteArray("nan,nan,nan");
+    }
+
+    void globalEfficiencyExportsOneValuePerBlock()
+    {
+        QFETCH(std::vector<Eigen::MatrixXf>, blocks);
+        QFETCH(QByteArray, csv);
+        const int regions = int(blocks.front().rows());
+        auto subject = viewer_fixtures::makeSubject(viewer_fixtures::regionNames(regions), viewer_fixtures::restTaskRest(),
+                                                    true);
+        QObject owner;
+        ConnectivityObject* object = viewer_fixtures::makeObject(subject.get(), blocks, &owner);
+        ConnectivityObjectUI inspector(object, nullptr);
+        inspector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        realClick(inspector_support::computeButton(&inspector, QStringLiteral("global_efficiency")));
+        realClick(inspector_support::inspectButton(&inspector, QStringLiteral("global_efficiency")));
+        auto* plot = inspector.findChild<TimeseriesLinePlot*>();
+        QVERIFY(plot);
+        QVERIFY(QTest::qWaitForWindowExposed(plot));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("efficiency.csv"));
+        QVERIFY2(exportThroughMenu(plot, QStringLiteral("Export to CSV..."), file), "no menu or no save dialog");
+        QCOMPARE(contents(file), csv);
+    }
+
+    // The image is the chart as it is shown: a PNG of the chart view's size.
+    void globalEfficiencyExportsTheChartAsAnImage()
+    {
+        QStringList blocks;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            blocks << "Rest" << "Left hand" << "Rest" << "Right hand";
+        auto plot = makePlot({0.41f, 0.52f, 0.40f, 0.55f, 0.42f, 0.50f, 0.39f, 0.56f, 0.43f, 0.51f, 0.40f, 0.54f}, blocks);
+        QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("efficiency.png"));
+        QVERIFY2(exportThroughMenu(plot.get(), QStringLiteral("Export to image..."), file), "no menu or no save dialog");
+
+        QImage image;
+        QVERIFY(image.load(file, "PNG"));
+        QCOMPARE(image.size(), plot->lineChartView()->size());
+        const QString kept = viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_export.png");
+        QFile::remove(kept);
+        QVERIFY(QFile::copy(file, kept));
+        // The marked line runs in the chart's series colour across the plot area.
+        const QColor line = plot->lineSeries()->color();
+        int linePixels = 0;
+        const QRect area = plot->lineChart()->plotArea().toRect();
+        for (int y = area.top(); y < area.bottom(); ++y)
+            for (int x = area.left(); x < area.right(); ++x)
+                linePixels += sameColor(image.pixelColor(x, y), line, 8) ? 1 : 0;
+        QVERIFY2(linePixels > area.width(), qPrintable(QString::number(linePixels)));
     }
 };
 

@@ -1,6 +1,7 @@
 // The "Save as..." dialog shared by every export of the viewers: the real file dialog in save
-// mode (its button reads "Save"), its caption, filter and suffix, and the question it asks before
-// an existing file is replaced.
+// mode (its button reads "Save"), its caption, filter and suffix, the question it asks before
+// an existing file is replaced, and the one question of the exports that write other names than
+// the chosen one.
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +39,12 @@ ModalDriver::Action answerQuestion(QMessageBox::StandardButton answer, QString* 
 ModalDriver::Action cancel()
 {
     return [](QWidget* modal) { dismiss(modal); };
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray contents(const QString& path)
@@ -87,11 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.csv"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("old");
-        }
+        QVERIFY(writeFile(path, "old"));
         QString question;
         {
             ModalWatchdog watchdog;
@@ -118,6 +121,77 @@ private slots:
         ModalDriver driver(cancel());
         QVERIFY(askSaveFileName(&parent, QStringLiteral("PNG (*.png)"), QStringLiteral(".png")).isEmpty());
         QVERIFY(driver.done() && !watchdog.fired());
+    }
+
+    // An export that writes names derived from the chosen one asks about those itself: the
+    // dialog hands over an existing name without a question.
+    void theCallerCanAskInsteadOfTheDialog()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("kept.csv"));
+        QVERIFY(writeFile(existing, "old"));
+        int modalsAfterTheDialog = 0;
+        ModalDriver driver({typeAndSave(existing), [&modalsAfterTheDialog](QWidget* modal) {
+                                ++modalsAfterTheDialog;
+                                dismiss(modal);
+                            }});
+        QCOMPARE(askSaveFileName(&parent, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"),
+                                 ReplaceQuestion::ByCaller),
+                 existing);
+        QCOMPARE(modalsAfterTheDialog, 0);
+        QCOMPARE(contents(existing), QByteArray("old"));
+    }
+
+    // One question for all the files, naming the first five and counting the others; the
+    // answer decides.
+    void theReplaceQuestionNamesTheFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QStringList>("unnamed");
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("one file, Yes") << QStringList{"/out/s1.csv"} << QStringList{"/out/s1.csv"} << QStringList{}
+                                       << QString() << true;
+        QTest::newRow("three files, No") << QStringList{"/out/s1_0_Rest.csv", "/out/s1_1_Task.csv", "/out/s1_2_Rest.csv"}
+                                         << QStringList{"s1_0_Rest.csv", "s1_1_Task.csv", "s1_2_Rest.csv", "/out", "3 files"}
+                                         << QStringList{} << QString() << false;
+        QStringList seven;
+        for (int k = 0; k < 7; ++k)
+            seven << QStringLiteral("/out/b%1.csv").arg(k);
+        QTest::newRow("seven files, Yes") << seven << QStringList{"b0.csv", "b1.csv", "b2.csv", "b3.csv", "b4.csv", "7 files"}
+                                          << QStringList{"b5.csv", "b6.csv"} << "and 2 more" << true;
+        QTest::newRow("two folders, No") << QStringList{"/out/a/x.csv", "/out/b/x.csv"}
+                                         << QStringList{"/out/a/x.csv", "/out/b/x.csv"} << QStringList{} << QString()
+                                         << false;
+    }
+
+    void theReplaceQuestionNamesTheFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, unnamed);
+        QFETCH(QString, more);
+        QFETCH(bool, replace);
+        QString question;
+        ModalWatchdog watchdog;
+        ModalDriver driver(answerQuestion(replace ? QMessageBox::Yes : QMessageBox::No, &question));
+        QCOMPARE(confirmReplacing(&parent, files), replace);
+        QVERIFY2(driver.done() && !watchdog.fired(), "no question came, or it was left unanswered");
+        for (const QString& text : named)
+            QVERIFY2(question.contains(text), qPrintable(question));
+        for (const QString& text : unnamed)
+            QVERIFY2(!question.contains(text), qPrintable(question));
+        QCOMPARE(question.contains(QStringLiteral(" more")), !more.isEmpty());
+        QVERIFY2(question.contains(more), qPrintable(question));
+    }
+
+    void nothingToReplaceAsksNothing()
+    {
+        ModalDriver driver(cancel());
+        QVERIFY(confirmReplacing(&parent, {}));
+        QCoreApplication::processEvents();
+        QCOMPARE(driver.handled(), 0);
     }
 };
 
