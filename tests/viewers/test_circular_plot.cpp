@@ -33,6 +33,7 @@
 #include "my_graphics_simple_text_item.h"
 #include "my_slider.h"
 #include "qxtspanslider.h"
+#include "save_dialogs.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
@@ -897,8 +898,7 @@ void TestCircularPlot::exportsThePlotAsPng()
     const dialog_support::ModalDriver::Action choose = dialog_support::chooseFile(chosen, &seen);
     bool saveMode = false;
     dialog_support::ModalDriver driver([&](QWidget* dialog) {
-        if (auto* files = qobject_cast<QFileDialog*>(dialog))
-            saveMode = files->acceptMode() == QFileDialog::AcceptSave;
+        saveMode = save_dialogs::inSaveMode(dialog);
         releaseBlockSliderAt(result, 3);
         result.window()->displayRangeChanged(0, 500);
         choose(dialog);

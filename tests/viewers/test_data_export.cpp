@@ -15,6 +15,7 @@
 #include "data_export.h"
 #include "dialog_support.h"
 #include "inspector_support.h"
+#include "save_dialogs.h"
 #include "viewer_fixtures.h"
 
 using namespace inspector_support;
@@ -111,8 +112,7 @@ void DataExportTest::exportWith(const char* button, const QString& chosen, std::
                                                         : dialog_support::chooseFile(chosen);
     bool saveMode = false;
     std::vector<ModalDriver::Action> actions{[answer, &saveMode](QWidget* modal) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
-            saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        saveMode = save_dialogs::inSaveMode(modal);
         answer(modal);
     }};
     actions.insert(actions.end(), more.begin(), more.end());

@@ -11,12 +11,12 @@
 #include <limits>
 #include <memory>
 
-#include "matrix_browser_test_support.h"
+#include "chart_support.h"
 #include "timeseries_line_plot.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
-using namespace matrix_browser_test;
+using namespace chart_support;
 
 namespace {
 
