@@ -209,8 +209,9 @@ private:
     // Presses Compute with the pool held, checks the progress dialog and lets the run finish
     // (or cancels it). Returns whether the progress dialog was seen.
     bool compute(bool cancel);
-    // Presses Compute expecting a refusal box; returns "title|text" of the box.
-    QString computeRefused();
+    // Presses the button expecting a message box; returns "title|text" of the box, or nothing
+    // when no box came.
+    QString refusalOf(const char* button);
     QStringList dumpFiles() const { return QDir(m_dumpFolder).entryList(QDir::Files, QDir::Name); }
     Eigen::MatrixXf dumped(const QString& name) const { return readCsv(m_dumpFolder + name); }
     QStringList paneParagraphs() const;
@@ -378,16 +379,12 @@ bool EstimationDialogTest::compute(bool cancel)
     return progress.done() && sawProgress;
 }
 
-QString EstimationDialogTest::computeRefused()
+QString EstimationDialogTest::refusalOf(const char* button)
 {
-    QString seen;
-    ModalDriver box([&seen](QWidget* modal) {
-        auto* message = qobject_cast<QMessageBox*>(modal);
-        seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
-        modal->close();
-    });
-    widget<QPushButton>("btn_Compute")->click();
-    return seen;
+    QString title, text;
+    ModalDriver box(dialog_support::acknowledgeMessage(&title, &text));
+    widget<QPushButton>(button)->click();
+    return box.done() ? title + QLatin1Char('|') + text : QString();
 }
 
 // The pane's paragraphs; none while it is empty.
@@ -550,7 +547,7 @@ void EstimationDialogTest::duplicateNameIsRefused()
     chooseProfile(3);
     QVERIFY(!pickSeeds({0, 1}).isEmpty());
     const QStringList before = dumpFiles();
-    QCOMPARE(computeRefused(), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
+    QCOMPARE(refusalOf("btn_Compute"), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
     QCOMPARE(dumpFiles(), before);
     QVERIFY(near(dumped("/correlation_mtx_0_treatment_pass_2.csv"), m_firstA, 1e-6f));
@@ -693,13 +690,7 @@ void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
     for (bool filtered : {false, true}) {
         select({0, 3});
         widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
-        QString seen;
-        ModalDriver box([&seen](QWidget* modal) {
-            auto* message = qobject_cast<QMessageBox*>(modal);
-            seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
-            modal->close();
-        });
-        widget<QPushButton>("btn_ComputeGraphDistance")->click();
+        const QString seen = refusalOf("btn_ComputeGraphDistance");
         QVERIFY2(seen.startsWith(QStringLiteral("Error|")) && seen.contains(QStringLiteral("Subject 5")),
                  qPrintable(seen));
     }
