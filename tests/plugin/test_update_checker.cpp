@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -187,10 +188,15 @@ qint64 memoryStatus(const std::string& field)
     return -1;
 }
 
-// Starts a new peak of the resident set: the next VmHWM counts from the present size.
-void resetPeakMemory()
+// Starts a new peak of the resident set: the next VmHWM counts from the present size. False
+// where the kernel refuses the reset (no such file, or no permission to write it).
+bool resetPeakMemory()
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const int file = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (file < 0)
+        return false;
+    const bool written = ::write(file, "5", 1) == 1;
+    return ::close(file) == 0 && written;
 }
 
 // A loopback server answers in milliseconds, even in a sanitizer build; a guard this long only
@@ -350,7 +356,8 @@ TEST(CheckUpdate, AnEndlessBodyHoldsBoundedMemoryWhileTheEventLoopIsBusy)
     QSignalSpy failures(&checker, &CheckUpdate::failedToFetchManifest);
 
     QCoreApplication::processEvents();
-    resetPeakMemory();
+    if (!resetPeakMemory())
+        GTEST_SKIP() << "/proc/self/clear_refs cannot be written here, so the peak memory cannot be measured";
     const qint64 before = memoryStatus("VmRSS");
     checker.check();
     QElapsedTimer sending;
