@@ -45,8 +45,8 @@ inline QStringList elidedCategories(QtCharts::QChart* chart)
 }
 
 // Clicks the entry `text` of the next context menu that pops up within a few seconds (press,
-// event loop, release, as a person does). Arm it before the call that opens the menu; `clicked`
-// says afterwards whether a menu with that entry came.
+// event loop, release, as a person does); a menu without that entry is closed. Arm it before the
+// call that opens the menu; `clicked` says afterwards whether a menu with that entry came.
 class PopupClicker {
 public:
     explicit PopupClicker(const QString& text) : m_text(text)
@@ -56,6 +56,8 @@ public:
         m_timer.start();
     }
     bool clicked() const { return m_clicked; }
+    // The entries of the menu that came, in order.
+    QStringList entries() const { return m_entries; }
 
 private:
     void poll()
@@ -67,17 +69,21 @@ private:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || !menu->isVisible())
             return;
+        m_timer.stop();
+        for (QAction* action : menu->actions())
+            m_entries << action->text();
         for (QAction* action : menu->actions()) {
-            if (action->text() != m_text)
-                continue;
-            m_timer.stop();
-            m_clicked = true;
-            realClick(menu, menu->actionGeometry(action).center());
-            return;
+            if (action->text() == m_text) {
+                m_clicked = true;
+                realClick(menu, menu->actionGeometry(action).center());
+                return;
+            }
         }
+        menu->close();  // without the entry: closed, so that the test goes on
     }
 
     QString m_text;
+    QStringList m_entries;
     QTimer m_timer;
     int m_polls = 0;
     bool m_clicked = false;
