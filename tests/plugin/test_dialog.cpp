@@ -1,8 +1,9 @@
 // The main dialog as the host shows it: the plug-in is loaded with dlopen, started through its
 // interface, and its dialog is driven through its widgets, files being chosen in the real file
-// dialog. The test functions run in order on one dialog, each continuing the previous one's
-// state: subjects are added and completed, profiles configured, seeds picked, a subject
-// estimated, another removed and one renamed.
+// dialog. The test functions tell one story, each continuing the state of the ones before it:
+// subjects are added and completed, profiles configured, seeds picked, a subject estimated,
+// another removed and one renamed. Each starts on a fresh dialog, on which the steps before it
+// are taken again, so that any one of them can run alone.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,15 +23,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include "dialog_support.h"
 #include "host_core.h"
 #include "host_files.h"
-#include "plugin_interface.h"
-#include "sample_workspace.h"
+#include "plugin_session.h"
 
 using namespace dialog_support;
 
@@ -152,8 +150,8 @@ class DialogTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
-    void cleanupTestCase();
 
     void startsWithFormStateAndKeepsOnTop();
     void addingSubjectListsHostVmrs();
@@ -183,10 +181,9 @@ private:
     void chooseProfile(const QString& name);
     void addSubjectRow();
 
-    QTemporaryDir workspace;
+    plugin_session::SampleSession session;
     standin::SampleTruth truth;
     QString manyVoisPath;
-    HLZVPluginInterface* plugin = nullptr;
     QPointer<QWidget> dialog;
     QTableView* table = nullptr;
     QMap<QString, int> vmrIds;  // file name -> host document id
@@ -195,51 +192,62 @@ private:
 void DialogTest::initTestCase()
 {
     recordConnectWarnings();
-    QVERIFY(workspace.isValid());
     QString error;
-    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
-    truth = standin::readSampleTruth(workspace.path());
-    QVERIFY2(truth.ok(), qPrintable(truth.error));
+    QVERIFY2(session.prepare(&error), qPrintable(error));
+    truth = session.truth();
     QCOMPARE(int(truth.subjects.size()), 2);
-    manyVoisPath = writeManyVois(truth, workspace.path(), 12);
+    manyVoisPath = writeManyVois(truth, session.folder(), 12);
     QVERIFY(!manyVoisPath.isEmpty());
+}
 
-    standin::Host& host = standin::Host::instance();
-    host.reset();
-    for (const standin::SampleSubject& subject : truth.subjects) {
-        const int id = host.openVMR(subject.vmrPath, &error);
-        QVERIFY2(id >= 0, qPrintable(error));
-        vmrIds.insert(QFileInfo(subject.vmrPath).fileName(), id);
-    }
+namespace {
 
-    void* library = dlopen(PLEXUM_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(library, dlerror());
-    auto create = reinterpret_cast<CreatePluginFn>(dlsym(library, "createPlugin"));
-    QVERIFY(create);
-    plugin = create();
-    QVERIFY(plugin->initPlugin());
-    QVERIFY(plugin->execute());
+// The story in order: each step builds on the state the steps before it left.
+using Step = void (DialogTest::*)();
 
-    dialog = topLevelNamed(QStringLiteral("Plexum"));
-    QVERIFY(dialog);
+}  // namespace
+
+void DialogTest::init()
+{
+    const std::vector<std::pair<const char*, Step>> story = {
+        {"startsWithFormStateAndKeepsOnTop", &DialogTest::startsWithFormStateAndKeepsOnTop},
+        {"addingSubjectListsHostVmrs", &DialogTest::addingSubjectListsHostVmrs},
+        {"pickingFilesCompletesSubject", &DialogTest::pickingFilesCompletesSubject},
+        {"useProtocolHoldsCompletionUntilProtocolOrCancel", &DialogTest::useProtocolHoldsCompletionUntilProtocolOrCancel},
+        {"profilesShowStoredSettingsWithoutStoringThem", &DialogTest::profilesShowStoredSettingsWithoutStoringThem},
+        {"voiPickerKeepsSelectionAtTen", &DialogTest::voiPickerKeepsSelectionAtTen},
+        {"estimatedSubjectCannotBeRemoved", &DialogTest::estimatedSubjectCannotBeRemoved},
+        {"removeSelectedRenumbersLaterRows", &DialogTest::removeSelectedRenumbersLaterRows},
+        {"renamedProfileFollowsItsSubject", &DialogTest::renamedProfileFollowsItsSubject},
+    };
+    QString error;
+    dialog = session.start(&error);
+    QVERIFY2(dialog, qPrintable(error));
+    vmrIds = session.vmrIds();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     table = find<QTableView>("tbl_Subjects");
     QVERIFY(table);
+    const QByteArray current = QTest::currentTestFunction();
+    for (const auto& [name, step] : story) {
+        if (current == name)
+            return;
+        (this->*step)();
+        if (QTest::currentTestFailed()) {
+            qWarning("failed in the earlier step %s", name);
+            return;
+        }
+    }
 }
 
 void DialogTest::cleanup()
 {
     QVERIFY2(connectWarnings().isEmpty(), qPrintable(connectWarnings().join('\n')));
-}
-
-void DialogTest::cleanupTestCase()
-{
     if (dialog) {
         find<QPushButton>("btn_CloseDialog")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dialog);  // closing deletes the dialog
     }
-    delete plugin;
+    session.stop();
     QVERIFY2(connectWarnings().isEmpty(), qPrintable(connectWarnings().join('\n')));
 }
 

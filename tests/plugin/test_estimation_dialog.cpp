@@ -3,9 +3,10 @@
 // through a settings file in a temporary home folder, so the estimated matrices are read back
 // from the dump CSVs and compared with the ground truth of the workspace.
 //
-// One main dialog serves every test (a second one in the same process would find this run's
-// dump folder present and turn dumping off), so the tests run in order and build on each other:
-// three subjects from the block-design run and a fourth named like the first.
+// Each test function starts the plug-in afresh with a home folder of its own (a dialog started
+// on a base folder that already holds this run's dump folder turns dumping off), adds three
+// subjects from the block-design run and two from the event run, one named like the first, and
+// then takes the estimations it builds on.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,40 +39,16 @@
 #include <memory>
 #include <sstream>
 
-#include <tarvik/tarvik.h>
+#include <Eigen/Eigenvalues>
 
+#include "dialog_support.h"
 #include "host_core.h"
-#include "plugin_library.h"
-#include "sample_workspace.h"
+#include "plugin_session.h"
 #include "stats.h"
 
 namespace {
 
-// Runs `action` on the next modal widget that shows up, polling every 5 ms. Destroying the
-// watcher before that disarms it.
-class ModalWatcher {
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> action)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action = std::move(action)] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = modal->windowTitle();
-            m_fired = true;
-            action(modal);
-        });
-        m_timer.start(5);
-    }
-
-    bool fired() const { return m_fired; }
-
-private:
-    QTimer m_timer;
-    QString m_seen;
-    bool m_fired = false;
-};
+using dialog_support::ModalDriver;
 
 // Keeps every thread of Qt's global pool busy, so that a task started meanwhile waits in the
 // queue until release(): the progress dialog then cannot close before the test looks at it.
@@ -159,6 +136,20 @@ Eigen::MatrixXf truthAverages(const standin::SampleSubject& subject, const QVect
     return averages;
 }
 
+// The Euclidean distance of the spectra of two symmetric matrices, in double: the smaller matrix
+// is first bordered with zero rows and columns up to the size of the larger (a region without
+// connections), so that each spectrum gains the zeros it lacks.
+double paddedSpectralDistance(const Eigen::MatrixXf& a, const Eigen::MatrixXf& b)
+{
+    const Eigen::Index n = std::max(a.rows(), b.rows());
+    auto spectrum = [n](const Eigen::MatrixXf& m) -> Eigen::VectorXd {
+        Eigen::MatrixXd padded = Eigen::MatrixXd::Zero(n, n);
+        padded.topLeftCorner(m.rows(), m.cols()) = m.cast<double>();
+        return Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(padded, Eigen::EigenvaluesOnly).eigenvalues();
+    };
+    return (spectrum(a) - spectrum(b)).norm();
+}
+
 const QString kFull = QStringLiteral("Will full the full-weighted connectivity matrices.");
 const QString kFiltered = QStringLiteral("Will use the MST-filtered connectivity matrices.");
 const QString kComputing = QStringLiteral("Computing distance score...");
@@ -179,7 +170,8 @@ class EstimationDialogTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void allProfileComputesNothing();
     void correlationOverTheWholeRun();
@@ -207,26 +199,28 @@ private:
         return w;
     }
 
-    int addSubject(const standin::SampleSubject& subject, const QString& name = QString());
-    void pickFile(int row, int column, const QString& path);
+    int addSubject(const standin::SampleSubject& subject, const QString& name = QString())
+    {
+        return m_session.addSubject(subject, name);
+    }
     void chooseProfile(int row);
     QVector<int> pickSeeds(const QVector<int>& vois);
     void configure(const Settings& settings);
     // Presses Compute with the pool held, checks the progress dialog and lets the run finish
     // (or cancels it). Returns whether the progress dialog was seen.
     bool compute(bool cancel);
-    // Presses Compute expecting a refusal box; returns "title|text" of the box.
-    QString computeRefused();
+    // Presses the button expecting a message box; returns "title|text" of the box, or nothing
+    // when no box came.
+    QString refusalOf(const char* button);
     QStringList dumpFiles() const { return QDir(m_dumpFolder).entryList(QDir::Files, QDir::Name); }
     Eigen::MatrixXf dumped(const QString& name) const { return readCsv(m_dumpFolder + name); }
     QStringList paneParagraphs() const;
     void select(const QList<int>& rows);
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_workspace;
+    plugin_session::SampleSession m_session;
+    std::unique_ptr<QTemporaryDir> m_home;
     QString m_dumpFolder;
     standin::SampleTruth m_truth;
-    std::unique_ptr<HLZVPluginInterface> m_plugin;
     QPointer<QWidget> m_dialog;
     QAbstractItemModel* m_subjects = nullptr;
 
@@ -237,12 +231,28 @@ private:
 
 void EstimationDialogTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY(m_workspace.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    const QString dumpBase = m_home.path() + QStringLiteral("/dumps");
+    QString error;
+    QVERIFY2(m_session.prepare(&error), qPrintable(error));
+    m_truth = m_session.truth();
+    QVERIFY(m_truth.subjects.size() >= 2);
+}
+
+namespace {
+
+using Step = void (EstimationDialogTest::*)();
+
+}  // namespace
+
+void EstimationDialogTest::init()
+{
+    m_firstA = m_firstB = m_treeA = m_treeB = Eigen::MatrixXf();
+    m_seedsA.clear();
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toUtf8());
+    const QString dumpBase = m_home->path() + QStringLiteral("/dumps");
     QVERIFY(QDir().mkpath(dumpBase));
-    const QString settingsDir = m_home.path() + QStringLiteral("/Documents/HLExtensions/Plugins_64");
+    const QString settingsDir = m_home->path() + QStringLiteral("/Documents/HLExtensions/Plugins_64");
     QVERIFY(QDir().mkpath(settingsDir));
     {
         QSettings settings(settingsDir + QStringLiteral("/plexum_plugin.ini"), QSettings::IniFormat);
@@ -251,27 +261,8 @@ void EstimationDialogTest::initTestCase()
     }
 
     QString error;
-    QVERIFY2(standin::writeSampleWorkspace(m_workspace.path(), &error), qPrintable(error));
-    m_truth = standin::readSampleTruth(m_workspace.path());
-    QVERIFY2(m_truth.ok(), qPrintable(m_truth.error));
-    QVERIFY(m_truth.subjects.size() >= 2);
-
-    standin::Host& host = standin::Host::instance();
-    host.reset();
-    host.setInteractive(false);
-    for (const standin::SampleSubject& subject : m_truth.subjects)
-        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
-
-    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
-    m_plugin.reset(plugin_library::createPlugin());
-    QVERIFY(m_plugin);
-    QVERIFY(m_plugin->initPlugin());
-    QVERIFY(m_plugin->execute());
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("Plexum"))
-            m_dialog = w;
-    }
-    QVERIFY(m_dialog);
+    m_dialog = m_session.start(&error);
+    QVERIFY2(m_dialog, qPrintable(error));
     m_subjects = widget<QTableView>("tbl_Subjects")->model();
 
     const QStringList folders = QDir(dumpBase).entryList({QStringLiteral("dump_*")}, QDir::Dirs);
@@ -290,53 +281,41 @@ void EstimationDialogTest::initTestCase()
     QCOMPARE(addSubject(m_truth.subjects[1], QStringLiteral("Subject 1")), 3);
     QCOMPARE(addSubject(m_truth.subjects[1]), 4);
     QCOMPARE(widget<QComboBox>("cBox_connectivityProfile")->count(), 6);
-}
 
-void EstimationDialogTest::cleanupTestCase()
-{
-    if (m_dialog)
-        m_dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_plugin.reset();
-}
-
-int EstimationDialogTest::addSubject(const standin::SampleSubject& subject, const QString& name)
-{
-    widget<QPushButton>("btn_AddSubject")->click();
-    const int row = m_subjects->rowCount() - 1;
-    if (!name.isEmpty())
-        m_subjects->setData(m_subjects->index(row, 0), name, Qt::EditRole);
-
-    auto* table = widget<QTableView>("tbl_Subjects");
-    if (auto* vmr = qobject_cast<QComboBox*>(table->indexWidget(m_subjects->index(row, 1)))) {
-        const QString file = QFileInfo(subject.vmrPath).fileName();
-        for (int i = 1; i < vmr->count(); ++i) {
-            if (vmr->itemText(i).endsWith(file))
-                vmr->setCurrentIndex(i);
-        }
-    }
-    pickFile(row, 2, subject.vtcPath);
-    pickFile(row, 3, subject.voiPath);
-    return row;
-}
-
-void EstimationDialogTest::pickFile(int row, int column, const QString& path)
-{
-    auto* button = qobject_cast<QPushButton*>(
-        widget<QTableView>("tbl_Subjects")->indexWidget(m_subjects->index(row, column)));
-    QVERIFY(button);
-    ModalWatcher chooser([path](QWidget* modal) {
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        if (!files) {
-            modal->close();
+    // The estimations each test function builds on, in the order they are taken.
+    const Step wholeRun = &EstimationDialogTest::correlationOverTheWholeRun;
+    const Step cancelled = &EstimationDialogTest::cancelledRunLeavesNoResult;
+    const Step perOnset = &EstimationDialogTest::partialCorrelationPerOnset;
+    const Step caseDifferent = &EstimationDialogTest::caseDifferentNameIsNotADuplicate;
+    const Step withoutMatrices = &EstimationDialogTest::resultWithoutMatricesIsNotCompared;
+    // The per-onset estimation uses the seeds the cancelled run picked.
+    const std::vector<Step> twoResults{wholeRun, cancelled, perOnset};
+    const std::vector<Step> threeResults{wholeRun, cancelled, perOnset, caseDifferent};
+    const QMap<QByteArray, std::vector<Step>> before{
+        {"cancelledRunLeavesNoResult", {wholeRun}},
+        {"partialCorrelationPerOnset", {wholeRun, cancelled}},
+        {"caseDifferentNameIsNotADuplicate", twoResults},
+        {"duplicateNameIsRefused", threeResults},
+        {"selectionEnablesTheGroupButtons", threeResults},
+        {"doNothingButtonsChangeNothing", threeResults},
+        {"doubleClickOpensTheResultsInspector", twoResults},
+        {"groupComparisonOfEqualMatrices", threeResults},
+        {"groupComparisonOfDifferentResults", twoResults},
+        {"filteredComparisonAbortsWithoutTrees", threeResults},
+        {"resultWithoutMatricesIsNotCompared", threeResults},
+        {"emptySelectionIsEstimatedOnZeroRegions", {wholeRun, cancelled, perOnset, caseDifferent, withoutMatrices}},
+        {"undefinedPartialCorrelationIsLoggedOnce", twoResults},
+    };
+    for (Step step : before.value(QTest::currentTestFunction())) {
+        (this->*step)();
+        if (QTest::currentTestFailed())
             return;
-        }
-        files->selectFile(path);
-        QMetaObject::invokeMethod(files, "accept");
-    });
-    button->click();
-    QVERIFY(chooser.fired());
-    QCOMPARE(button->text(), QStringLiteral("ok"));
+    }
+}
+
+void EstimationDialogTest::cleanup()
+{
+    m_session.stop();
 }
 
 void EstimationDialogTest::chooseProfile(int row)
@@ -350,7 +329,7 @@ void EstimationDialogTest::chooseProfile(int row)
 QVector<int> EstimationDialogTest::pickSeeds(const QVector<int>& vois)
 {
     QVector<int> reported;
-    ModalWatcher picker([&vois, &reported](QWidget* modal) {
+    ModalDriver picker([&vois, &reported](QWidget* modal) {
         auto* list = modal->findChild<QListWidget*>();
         auto* buttons = modal->findChild<QDialogButtonBox*>();
         if (!list || !buttons) {
@@ -365,7 +344,7 @@ QVector<int> EstimationDialogTest::pickSeeds(const QVector<int>& vois)
         buttons->button(QDialogButtonBox::Ok)->click();
     });
     widget<QPushButton>("btn_ConfigureVOIs")->click();
-    return picker.fired() ? reported : QVector<int>();
+    return picker.done() ? reported : QVector<int>();
 }
 
 void EstimationDialogTest::configure(const Settings& settings)
@@ -385,7 +364,7 @@ bool EstimationDialogTest::compute(bool cancel)
     if (!pool.allBusy())
         return false;
     bool sawProgress = false;
-    ModalWatcher progress([&](QWidget* modal) {
+    ModalDriver progress([&](QWidget* modal) {
         auto* dialog = qobject_cast<QProgressDialog*>(modal);
         sawProgress = dialog && dialog->labelText() == QStringLiteral("Processing...")
             && dialog->parentWidget() == m_dialog;
@@ -397,27 +376,22 @@ bool EstimationDialogTest::compute(bool cancel)
         pool.release();
     });
     widget<QPushButton>("btn_Compute")->click();
-    return progress.fired() && sawProgress;
+    return progress.done() && sawProgress;
 }
 
-QString EstimationDialogTest::computeRefused()
+QString EstimationDialogTest::refusalOf(const char* button)
 {
-    QString seen;
-    ModalWatcher box([&seen](QWidget* modal) {
-        auto* message = qobject_cast<QMessageBox*>(modal);
-        seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
-        modal->close();
-    });
-    widget<QPushButton>("btn_Compute")->click();
-    return seen;
+    QString title, text;
+    ModalDriver box(dialog_support::acknowledgeMessage(&title, &text));
+    widget<QPushButton>(button)->click();
+    return box.done() ? title + QLatin1Char('|') + text : QString();
 }
 
+// The pane's paragraphs; none while it is empty.
 QStringList EstimationDialogTest::paneParagraphs() const
 {
-    return const_cast<EstimationDialogTest*>(this)
-        ->widget<QPlainTextEdit>("plain_GraphResults")
-        ->toPlainText()
-        .split(QLatin1Char('\n'));
+    const QString text = const_cast<EstimationDialogTest*>(this)->widget<QPlainTextEdit>("plain_GraphResults")->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 void EstimationDialogTest::select(const QList<int>& rows)
@@ -435,9 +409,9 @@ void EstimationDialogTest::allProfileComputesNothing()
     QCOMPARE(widget<QPushButton>("btn_Compute")->text(), QStringLiteral("Compute All"));
     auto* compute = widget<QPushButton>("btn_Compute");
     QVERIFY(compute->isEnabled());
-    ModalWatcher anyModal([](QWidget* modal) { modal->close(); });
+    ModalDriver anyModal([](QWidget* modal) { modal->close(); });
     compute->click();
-    QVERIFY(!anyModal.fired());
+    QVERIFY(!anyModal.done());
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 0);
     QVERIFY(dumpFiles().isEmpty());
 }
@@ -573,7 +547,7 @@ void EstimationDialogTest::duplicateNameIsRefused()
     chooseProfile(3);
     QVERIFY(!pickSeeds({0, 1}).isEmpty());
     const QStringList before = dumpFiles();
-    QCOMPARE(computeRefused(), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
+    QCOMPARE(refusalOf("btn_Compute"), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
     QCOMPARE(dumpFiles(), before);
     QVERIFY(near(dumped("/correlation_mtx_0_treatment_pass_2.csv"), m_firstA, 1e-6f));
@@ -603,10 +577,10 @@ void EstimationDialogTest::doNothingButtonsChangeNothing()
 {
     select({0, 1});
     const QString pane = widget<QPlainTextEdit>("plain_GraphResults")->toPlainText();
-    ModalWatcher anyModal([](QWidget* modal) { modal->close(); });
+    ModalDriver anyModal([](QWidget* modal) { modal->close(); });
     for (const char* name : {"btn_OpenSubject", "btn_ReleaseSubject", "btn_ReleaseAllSubjects"})
         widget<QPushButton>(name)->click();
-    QVERIFY(!anyModal.fired());
+    QVERIFY(!anyModal.done());
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 3);
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->selectedItems().size(), 2);
     QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
@@ -623,18 +597,6 @@ QList<QWidget*> visibleInspectors()
     return inspectors;
 }
 
-// A person's double click on a list entry: press, release, then the second press and release.
-void doubleClick(QListWidget* list, int row)
-{
-    const QPoint centre = list->visualItemRect(list->item(row)).center();
-    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QCoreApplication::processEvents();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QCoreApplication::processEvents();
-}
-
 }  // namespace
 
 void EstimationDialogTest::doubleClickOpensTheResultsInspector()
@@ -645,18 +607,18 @@ void EstimationDialogTest::doubleClickOpensTheResultsInspector()
     auto* results = widget<QListWidget>("list_ConnObjs");
     QVERIFY(visibleInspectors().isEmpty());
 
-    doubleClick(results, 1);
+    plugin_session::doubleClickItem(results, 1);
     QCOMPARE(visibleInspectors().size(), 1);
     QPointer<QWidget> first = visibleInspectors().front();
     QCOMPARE(first->findChild<QLabel*>(QStringLiteral("lbl_VTC_filename"))->text(), m_truth.subjects[0].vtcPath);
 
-    doubleClick(results, 1);
+    plugin_session::doubleClickItem(results, 1);
     QCOMPARE(visibleInspectors(), QList<QWidget*>{first.data()});
 
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
-    doubleClick(results, 1);
+    plugin_session::doubleClickItem(results, 1);
     QCOMPARE(visibleInspectors().size(), 1);
     visibleInspectors().front()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -695,11 +657,10 @@ void EstimationDialogTest::groupComparisonOfDifferentResults()
 
     // Read back the trees from the dumps: equal up to the six digits of the files. Each edge
     // is stored in one cell and compared in both.
-    Eigen::MatrixXf treeA = m_treeA + m_treeA.transpose(), treeB = m_treeB + m_treeB.transpose();
-    const float expected = tarvik::distances::spectral_euclidean(treeA, treeB, int(treeB.rows()));
-    const float distance = first[2].toFloat();
-    QVERIFY(expected > 0.0f);
-    QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
+    const double expected = paddedSpectralDistance(m_treeA + m_treeA.transpose(), m_treeB + m_treeB.transpose());
+    const double distance = first[2].toDouble();
+    QVERIFY(expected > 0.0);
+    QVERIFY2(std::abs(distance - expected) <= 1e-3 * std::max(1.0, expected),
              qPrintable(QStringLiteral("%1 vs %2").arg(distance).arg(expected)));
     QVERIFY(pane->isReadOnly());
 }
@@ -732,13 +693,7 @@ void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
     for (bool filtered : {false, true}) {
         select({0, 3});
         widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
-        QString seen;
-        ModalWatcher box([&seen](QWidget* modal) {
-            auto* message = qobject_cast<QMessageBox*>(modal);
-            seen = modal->windowTitle() + QLatin1Char('|') + (message ? message->text() : QString());
-            modal->close();
-        });
-        widget<QPushButton>("btn_ComputeGraphDistance")->click();
+        const QString seen = refusalOf("btn_ComputeGraphDistance");
         QVERIFY2(seen.startsWith(QStringLiteral("Error|")) && seen.contains(QStringLiteral("Subject 5")),
                  qPrintable(seen));
     }
@@ -776,7 +731,7 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
     }
 
     // Its 0 x 0 matrix and tree compare with the first result's by zero-filled spectra.
-    ModalWatcher noBox([](QWidget* modal) { modal->close(); });
+    ModalDriver noBox([](QWidget* modal) { modal->close(); });
     for (bool filtered : {false, true}) {
         const int before = paneParagraphs().size();
         select({4, 0});
@@ -787,17 +742,17 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         QCOMPARE(added.mid(0, 4),
                  (QStringList{QStringLiteral("Group matrix sizes do not match. They will be padded with zeros."),
                               filtered ? kFiltered : kFull, kComputing, QStringLiteral("\tSubject 6\tSubject 1\t")}));
-        Eigen::MatrixXf none, first = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
-        const float expected = tarvik::distances::spectral_euclidean(none, first, int(first.rows()));
+        const Eigen::MatrixXf first = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
+        const double expected = paddedSpectralDistance(Eigen::MatrixXf(), first);
         const QStringList row = added[4].split(QLatin1Char('\t'));
         QCOMPARE(row.value(0), QStringLiteral("Subject 6"));
-        const float distance = row.value(2).toFloat();
-        QVERIFY(expected > 0.0f);
-        QVERIFY2(std::abs(distance - expected) <= 1e-3f * std::max(1.0f, expected),
+        const double distance = row.value(2).toDouble();
+        QVERIFY(expected > 0.0);
+        QVERIFY2(std::abs(distance - expected) <= 1e-3 * std::max(1.0, expected),
                  qPrintable(QStringLiteral("%1 vs %2").arg(added[4]).arg(expected)));
         QCOMPARE(added[5], QStringLiteral("Subject 1\t") + row.value(2) + QStringLiteral("\t0\t"));
     }
-    QVERIFY(!noBox.fired());
+    QVERIFY(!noBox.done());
 }
 
 namespace {
@@ -846,7 +801,9 @@ void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
     standin::SampleSubject twins = m_truth.subjects[0];
     twins.voiPath = voiFileWithTwinOfFirst(twins.voiPath);
     QVERIFY(!twins.voiPath.isEmpty());
+    const int results = widget<QListWidget>("list_ConnObjs")->count();
     const int row = addSubject(twins, QStringLiteral("Twins"));
+    QVERIFY(row >= 0);
     chooseProfile(row);
     const int twin = twins.voiNames.size();
     QCOMPARE(pickSeeds({0, twin, 1}).size(), 3);
@@ -854,7 +811,7 @@ void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
     QVERIFY(compute(false));
     widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
 
-    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 6);
+    QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), results + 1);
     QCOMPARE(undefinedPartialCorrelationLines(),
              QStringList{"Plugin> Twins: partial correlation undefined, set to 0, in 12 of 12 matrices (singular "
                          "correlation, a region repeats or combines others: 0-11)."});

@@ -3,7 +3,8 @@
 // Subject 1 is estimated per protocol block; then, as a user may do, "use protocol" is unticked,
 // the VOI picker opened and cancelled (Compute stays greyed), and other seeds picked.
 // The result's inspector must still show its own regions and twelve blocks: chart lines, the
-// circular plot's labels, blocks and spanning tree, and one exported file per block.
+// circular plot's labels, blocks and spanning tree, and one exported file per block. Each test
+// function starts the plug-in afresh and goes through that story before it looks.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,28 +30,16 @@
 #include <algorithm>
 
 #include "dialog_support.h"
-#include "host_core.h"
-#include "plugin_library.h"
-#include "sample_workspace.h"
+#include "inspector_support.h"
+#include "plugin_session.h"
 
 using namespace dialog_support;
 using namespace QtCharts;
 
 namespace {
 
-enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3 };
-
 // The circular plot's region labels carry this item type.
 constexpr int kRegionLabelType = QGraphicsItem::UserType + 1;
-
-void doubleClick(QListWidget* list, int row)
-{
-    const QPoint centre = list->visualItemRect(list->item(row)).center();
-    realClick(list->viewport(), centre);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QCoreApplication::processEvents();
-}
 
 // Block names of a sample protocol in onset order.
 QStringList blockNames(const standin::SampleProtocol& protocol)
@@ -70,18 +59,6 @@ QStringList seriesNames(const QChart* chart)
     return names;
 }
 
-// The measure button of a row ("compute" in column 3, "inspect" in column 4).
-QPushButton* measureButton(const QWidget* inspector, const QString& key, int column)
-{
-    auto* view = inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"));
-    for (int row = 0; view && row < view->model()->rowCount(); ++row) {
-        auto* button = qobject_cast<QPushButton*>(view->indexWidget(view->model()->index(row, column)));
-        if (button && button->property("measure").toString() == key)
-            return button;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 class ResultRecordsTest : public QObject {
@@ -89,7 +66,8 @@ class ResultRecordsTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void estimatePerBlockThenChangeTheSubject();
     void chartsNameTheEstimatedBlocks();
@@ -103,83 +81,58 @@ private:
         return requiredChild<T>(dialog, name);
     }
     QStringList namesOf(const QVector<int>& vois) const;
+    // Subject 1 estimated per block, then changed as a user may change it; its inspector opened.
+    void estimateThenChangeTheSubject();
 
-    QTemporaryDir workspace;
-    standin::SampleTruth truth;
-    std::unique_ptr<HLZVPluginInterface> plugin;
+    plugin_session::SampleSession session;
+    QStringList estimatedBlocks;
     QPointer<QWidget> dialog;
     QPointer<QWidget> inspector;
     QVector<int> estimatedSeeds;
-    QStringList estimatedBlocks;
 };
 
 void ResultRecordsTest::initTestCase()
 {
-    QVERIFY(workspace.isValid());
     QString error;
-    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
-    truth = standin::readSampleTruth(workspace.path());
-    QVERIFY2(truth.ok(), qPrintable(truth.error));
-
-    standin::Host& host = standin::Host::instance();
-    host.reset();
-    host.setInteractive(false);
-    for (const standin::SampleSubject& subject : truth.subjects)
-        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
-
-    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
-    plugin.reset(plugin_library::createPlugin());
-    QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
-    dialog = topLevelNamed(QStringLiteral("Plexum"));
-    QVERIFY(dialog);
-    find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
-
-    // Subject 1 on the block-design run, whose VTC links the block protocol.
-    const standin::SampleSubject& sample = truth.subjects[0];
-    find<QPushButton>("btn_AddSubject")->click();
-    auto* table = find<QTableView>("tbl_Subjects");
-    auto* vmr = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(0, VmrColumn)));
-    QVERIFY(vmr);
-    for (int i = 1; i < vmr->count(); ++i)
-        if (vmr->itemText(i).endsWith(QFileInfo(sample.vmrPath).fileName()))
-            vmr->setCurrentIndex(i);
-    QVERIFY(pickSubjectFile(dialog, 0, VtcColumn, sample.vtcPath));
-    QVERIFY(pickSubjectFile(dialog, 0, VoiColumn, sample.voiPath));
-
+    QVERIFY2(session.prepare(&error), qPrintable(error));
+    const standin::SampleSubject& sample = session.truth().subjects[0];
     const QString prtName = QFileInfo(sample.prtPath).fileName();
-    for (const standin::SampleProtocol& protocol : truth.protocols)
+    for (const standin::SampleProtocol& protocol : session.truth().protocols)
         if (QFileInfo(protocol.path).fileName() == prtName)
             estimatedBlocks = blockNames(protocol);
     QCOMPARE(estimatedBlocks.size(), 12);
 }
 
-void ResultRecordsTest::cleanupTestCase()
+void ResultRecordsTest::init()
 {
-    delete inspector.data();
-    if (dialog)
-        dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    plugin.reset();
+    QString error;
+    dialog = session.start(&error);
+    QVERIFY2(dialog, qPrintable(error));
+    find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+    // Subject 1 on the block-design run, whose VTC links the block protocol.
+    QCOMPARE(session.addSubject(session.truth().subjects[0]), 0);
+    estimateThenChangeTheSubject();
+}
+
+void ResultRecordsTest::cleanup()
+{
+    session.stop();
 }
 
 QStringList ResultRecordsTest::namesOf(const QVector<int>& vois) const
 {
     QStringList names;
     for (int voi : vois)
-        names << truth.subjects[0].voiNames.at(voi);
+        names << session.truth().subjects[0].voiNames.at(voi);
     return names;
 }
 
-void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
+void ResultRecordsTest::estimateThenChangeTheSubject()
 {
     auto* profiles = find<QComboBox>("cBox_connectivityProfile");
     profiles->setCurrentIndex(profiles->findData(0));
-    QVector<int> nonEmpty;
-    for (int v = 0; v < truth.subjects[0].voiNames.size(); ++v)
-        if (std::find(truth.subjects[0].emptyVois.begin(), truth.subjects[0].emptyVois.end(), v)
-            == truth.subjects[0].emptyVois.end())
-            nonEmpty << v;
-    QVERIFY(nonEmpty.size() >= 8);
+    const QVector<int> nonEmpty = plugin_session::nonEmptyVois(session.truth().subjects[0], 7);
+    QCOMPARE(nonEmpty.size(), 7);
     estimatedSeeds = nonEmpty.mid(0, 4);
     QVERIFY(pickSeeds(dialog, estimatedSeeds));
     find<QRadioButton>("rbtn_Correlation")->click();
@@ -199,22 +152,29 @@ void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
 
     // And picks other seeds, in another order.
     QVERIFY(pickSeeds(dialog, nonEmpty.mid(4, 3)));
-    QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
 
     find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Graphs"));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    doubleClick(find<QListWidget>("list_ConnObjs"), 0);
+    plugin_session::doubleClickItem(find<QListWidget>("list_ConnObjs"), 0);
     inspector = topLevelNamed(QStringLiteral("ConnectivityObjectUI"));
     QVERIFY(inspector);
     QVERIFY(QTest::qWaitForWindowExposed(inspector));
 }
 
+void ResultRecordsTest::estimatePerBlockThenChangeTheSubject()
+{
+    // Compute stayed greyed for the estimated subject, and the new seeds added no result.
+    QVERIFY(!find<QPushButton>("btn_Compute")->isEnabled());
+    QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
+    QVERIFY(inspector);
+}
+
 void ResultRecordsTest::chartsNameTheEstimatedBlocks()
 {
     QVERIFY(inspector);
-    QPushButton* compute = measureButton(inspector, QStringLiteral("strength"), 3);
-    QPushButton* inspect = measureButton(inspector, QStringLiteral("strength"), 4);
+    QPushButton* compute = inspector_support::computeButton(inspector, QStringLiteral("strength"));
+    QPushButton* inspect = inspector_support::inspectButton(inspector, QStringLiteral("strength"));
     QVERIFY(compute && inspect);
     realClick(compute);
     QVERIFY(inspect->isEnabled());

@@ -1,7 +1,8 @@
 // The windows of a result come up in front of the main dialog, which stays on top of the host's
 // windows while "Keep on top" is ticked (as it is at start). The plug-in is loaded with dlopen
 // into this process, which plays the host with the generated sample workspace; everything is
-// driven through the dialog with the defaults, as a new user would.
+// driven through the dialog with the defaults, as a new user would. Each test function starts the
+// plug-in afresh and opens the windows it looks at.
 //
 // Offscreen, the test checks what the plug-in tells the window system: which window each result
 // window is tied to, its window type and the dialog's hint. Run on an X display with a window
@@ -30,15 +31,12 @@
 #include <algorithm>
 
 #include "dialog_support.h"
-#include "host_core.h"
-#include "plugin_library.h"
-#include "sample_workspace.h"
+#include "inspector_support.h"
+#include "plugin_session.h"
 
 using namespace dialog_support;
 
 namespace {
-
-enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3 };
 
 // How long the window manager may take to map, stack and frame a window.
 constexpr int kWindowManagerTimeout = 10000;
@@ -169,9 +167,10 @@ bool settleFocusOn(QWidget* window)
 
 // A person's click in a window: the window system gives the window the focus first, then the
 // press, the event loop, the release. On a real display the focus is settled on the window
-// before the press, since a synthetic press does not move it, and a focus change from the
-// window manager between press and release cancels a button's press; the click is then made
-// again (an application that cancelled a press on its own fails the offscreen run).
+// before the press, since a synthetic press does not move it. A focus change from the window
+// manager between press and release cancels a button's press; only then is the click made
+// again. A press cancelled while the focus stayed where it was is a click the program lost,
+// and fails the test.
 void clickInWindow(QWidget* widget, QPoint at = QPoint())
 {
     QVERIFY(widget);
@@ -182,13 +181,18 @@ void clickInWindow(QWidget* widget, QPoint at = QPoint())
     auto* button = qobject_cast<QAbstractButton*>(widget);
     for (int attempt = 0; attempt < 5; ++attempt) {
         QVERIFY2(settleFocusOn(widget->window()), qPrintable(widget->window()->objectName() + " never got the focus"));
+        bool focusMoved = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            qApp, &QGuiApplication::focusWindowChanged, [&focusMoved] { focusMoved = true; });
         QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
         const bool pressHeld = !button || button->isDown();
         QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
+        QObject::disconnect(watch);
         if (pressHeld)
             return;
+        QVERIFY2(focusMoved, qPrintable(widget->objectName() + ": the press was lost while the focus stayed"));
     }
     QFAIL(qPrintable(widget->objectName() + ": every press was cancelled by a focus change"));
 }
@@ -200,7 +204,8 @@ class ResultWindowsTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void computeOpensTheInspectorInFrontOfTheDialog();
     void everyWindowOfTheResultComesUpInFront();
@@ -214,8 +219,10 @@ private:
     {
         return requiredChild<T>(dialog, name);
     }
-    void addSubject(int row, const standin::SampleSubject& sample);
     QWidget* computeAndWaitForInspector(int subject);
+    // Opens the inspector of subject 1 and from it the matrix browser, the circular plot and a
+    // chart, checking that each comes up in front.
+    void openEveryWindowOfTheResult();
     // Checks that `window` just came up in front of the dialog.
     void verifyInFront(QWidget* window);
     // Checks that `window`, opened from `inspector`, came up in front of the dialog, and that the
@@ -224,38 +231,28 @@ private:
     void verifyAllResultWindowsInFront();
     QList<QWidget*> resultWindows() const;
 
-    QTemporaryDir workspace;
-    standin::SampleTruth truth;
-    std::unique_ptr<HLZVPluginInterface> plugin;
+    plugin_session::SampleSession session;
     QPointer<QWidget> dialog;
     QList<QPointer<QWidget>> inspectors;
 };
 
 void ResultWindowsTest::initTestCase()
 {
-    QVERIFY(workspace.isValid());
     QString error;
-    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
-    truth = standin::readSampleTruth(workspace.path());
-    QVERIFY2(truth.ok(), qPrintable(truth.error));
-    QVERIFY(truth.subjects.size() >= 2);
-
-    standin::Host& host = standin::Host::instance();
-    host.reset();
-    host.setInteractive(false);
-    for (const standin::SampleSubject& subject : truth.subjects)
-        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
-
+    QVERIFY2(session.prepare(&error), qPrintable(error));
+    QVERIFY(session.truth().subjects.size() >= 2);
     // The pointer rests in a corner where no window opens, so that no tool tip or hover effect
     // depends on where the windows happen to come up.
     if (onX11())
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().topLeft());
+}
 
-    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
-    plugin.reset(plugin_library::createPlugin());
-    QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
-    dialog = topLevelNamed(QStringLiteral("Plexum"));
-    QVERIFY(dialog);
+void ResultWindowsTest::init()
+{
+    inspectors.clear();
+    QString error;
+    dialog = session.start(&error);
+    QVERIFY2(dialog, qPrintable(error));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(find<QCheckBox>("cbox_KeepOnTop")->isChecked());
     QVERIFY(find<QCheckBox>("chkBox_ShowResults")->isChecked());
@@ -264,32 +261,13 @@ void ResultWindowsTest::initTestCase()
         QTRY_VERIFY_WITH_TIMEOUT(propertyOf(dialog, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"),
                                  kWindowManagerTimeout);
     }
-
     for (int row = 0; row < 2; ++row)
-        addSubject(row, truth.subjects[row]);
+        QCOMPARE(session.addSubject(session.truth().subjects[row]), row);
 }
 
-void ResultWindowsTest::cleanupTestCase()
+void ResultWindowsTest::cleanup()
 {
-    for (const QPointer<QWidget>& inspector : inspectors)
-        delete inspector.data();
-    if (dialog)
-        dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    plugin.reset();
-}
-
-void ResultWindowsTest::addSubject(int row, const standin::SampleSubject& sample)
-{
-    find<QPushButton>("btn_AddSubject")->click();
-    auto* table = find<QTableView>("tbl_Subjects");
-    auto* vmr = qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(row, VmrColumn)));
-    QVERIFY(vmr);
-    for (int i = 1; i < vmr->count(); ++i)
-        if (vmr->itemText(i).endsWith(QFileInfo(sample.vmrPath).fileName()))
-            vmr->setCurrentIndex(i);
-    QVERIFY(pickSubjectFile(dialog, row, VtcColumn, sample.vtcPath));
-    QVERIFY(pickSubjectFile(dialog, row, VoiColumn, sample.voiPath));
+    session.stop();
 }
 
 // Chooses the subject's profile, picks its first five non-empty regions as seeds and presses
@@ -300,12 +278,7 @@ QWidget* ResultWindowsTest::computeAndWaitForInspector(int subject)
     auto* profiles = find<QComboBox>("cBox_connectivityProfile");
     find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Connectivity"));
     profiles->setCurrentIndex(profiles->findData(subject));
-    QVector<int> seeds;
-    const standin::SampleSubject& sample = truth.subjects[subject];
-    for (int v = 0; v < sample.voiNames.size() && seeds.size() < 5; ++v)
-        if (std::find(sample.emptyVois.begin(), sample.emptyVois.end(), v) == sample.emptyVois.end())
-            seeds << v;
-    if (!pickSeeds(dialog, seeds))
+    if (!pickSeeds(dialog, plugin_session::nonEmptyVois(session.truth().subjects[subject], 5)))
         return nullptr;
     QPushButton* compute = find<QPushButton>("btn_Compute");
     if (!compute->isEnabled())
@@ -391,8 +364,13 @@ void ResultWindowsTest::computeOpensTheInspectorInFrontOfTheDialog()
 
 void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
 {
-    QVERIFY(!inspectors.isEmpty() && inspectors.first());
-    QWidget* inspector = inspectors.first();
+    openEveryWindowOfTheResult();
+}
+
+void ResultWindowsTest::openEveryWindowOfTheResult()
+{
+    QWidget* inspector = computeAndWaitForInspector(0);
+    QVERIFY(inspector);
 
     clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
     if (QTest::currentTestFailed())
@@ -410,17 +388,8 @@ void ResultWindowsTest::everyWindowOfTheResultComesUpInFront()
     if (QTest::currentTestFailed())
         return;
 
-    auto* features = inspector->findChild<QTableView*>(QStringLiteral("tblView_GraphFeatures"));
-    QVERIFY(features);
-    QPushButton* compute = nullptr;
-    QPushButton* inspect = nullptr;
-    for (int row = 0; row < features->model()->rowCount(); ++row) {
-        auto* button = qobject_cast<QPushButton*>(features->indexWidget(features->model()->index(row, 3)));
-        if (button && button->property("measure").toString() == QLatin1String("strength")) {
-            compute = button;
-            inspect = qobject_cast<QPushButton*>(features->indexWidget(features->model()->index(row, 4)));
-        }
-    }
+    QPushButton* compute = inspector_support::computeButton(inspector, QStringLiteral("strength"));
+    QPushButton* inspect = inspector_support::inspectButton(inspector, QStringLiteral("strength"));
     QVERIFY(compute && inspect);
     clickInWindow(compute);
     if (QTest::currentTestFailed())
@@ -462,6 +431,9 @@ void ResultWindowsTest::keepOnTopKeepsTheResultWindowsInFront()
     QCheckBox* keepOnTop = find<QCheckBox>("cbox_KeepOnTop");
     const QWindow* handle = dialog->windowHandle();
     const WId native = dialog->winId();
+    openEveryWindowOfTheResult();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(resultWindows().size() >= 4);
 
     for (bool onTop : {false, true}) {
@@ -484,8 +456,8 @@ void ResultWindowsTest::keepOnTopKeepsTheResultWindowsInFront()
 
 void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
 {
-    QVERIFY(!inspectors.isEmpty() && inspectors.first());
-    QWidget* first = inspectors.first();
+    QWidget* first = computeAndWaitForInspector(0);
+    QVERIFY(first);
     QWidget* second = computeAndWaitForInspector(1);
     QVERIFY(second);
     QVERIFY(second != first);
@@ -493,9 +465,11 @@ void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
     if (QTest::currentTestFailed())
         return;
 
-    // The first one's title bar stays in view beside or above the second.
+    // The first one's title bar stays in view beside or above the second: the strip of its frame
+    // above its contents, as high as the window system made it.
     const QRect firstFrame = frameOf(first), secondFrame = frameOf(second);
-    const QRect titleBar(firstFrame.topLeft(), QSize(firstFrame.width(), 20));
+    const QRect titleBar(firstFrame.topLeft(), QPoint(firstFrame.right(), first->geometry().top() - 1));
+    QVERIFY2(!titleBar.isEmpty(), qPrintable(describe(first) + " has no title bar"));
     QVERIFY2(!(QRegion(titleBar) - QRegion(secondFrame)).isEmpty(),
              qPrintable(QStringLiteral("first at %1,%2, second at %3,%4")
                             .arg(firstFrame.x()).arg(firstFrame.y())
@@ -505,7 +479,8 @@ void ResultWindowsTest::aSecondInspectorOpensClearOfTheFirst()
 
 void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
 {
-    QVERIFY(inspectors.size() >= 2 && inspectors[0] && inspectors[1]);
+    QVERIFY(computeAndWaitForInspector(0));
+    QVERIFY(computeAndWaitForInspector(1));
     auto* results = find<QListWidget>("list_ConnObjs");
     find<QTabWidget>("tabWidget")->setCurrentWidget(find<QWidget>("tab_Graphs"));
     QCOMPARE(results->count(), 2);

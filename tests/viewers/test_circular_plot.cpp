@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "chart_support.h"
 #include "circular_plot.h"
 #include "circular_plot_widget.h"
 #include "colormap.h"
@@ -34,6 +35,7 @@
 #include "my_graphics_simple_text_item.h"
 #include "my_slider.h"
 #include "qxtspanslider.h"
+#include "save_dialogs.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
@@ -41,8 +43,6 @@ using viewer_fixtures::Block;
 using Condition = Subject::Protocol::Condition;
 
 namespace {
-
-constexpr int kPatienceMs = 5000;
 
 // A result with its subject and an inspector on it. Members die in reverse order: the inspector
 // first, then the object's owner, then the subject they point to.
@@ -261,72 +261,6 @@ void expectDrawnAsControlsSay(const Inspected& result, const char* after)
         QVERIFY2(edge->isVisible() == (say.low < w && w < say.high), qPrintable(edgeAt + ", shown"));
     }
 }
-
-// Answers the context menu that the next call opens by choosing the entry `text`, or fails after
-// a few seconds naming what it waited for.
-class PopupDriver {
-public:
-    explicit PopupDriver(QString text) : m_text(std::move(text))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-        m_clock.start();
-    }
-    bool answered() const { return m_answered; }
-    QStringList seen() const { return m_seen; }
-
-private:
-    void poll()
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (m_clock.elapsed() > kPatienceMs)
-                m_timer.stop();
-            return;
-        }
-        m_timer.stop();
-        for (QAction* action : menu->actions()) {
-            m_seen << action->text();
-            if (action->text() == m_text) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                m_answered = true;
-                return;
-            }
-        }
-        menu->close();
-    }
-    QString m_text;
-    QStringList m_seen;
-    bool m_answered = false;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
-// Closes whatever modal dialog is still open after a few seconds, so that a dialog nobody
-// answers fails the test instead of hanging it.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(QString awaited) : m_awaited(std::move(awaited))
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            while (QWidget* modal = QApplication::activeModalWidget()) {
-                m_expired = true;
-                modal->close();
-            }
-        });
-        m_timer.start(kPatienceMs);
-    }
-    QString failure() const { return QStringLiteral("timed out waiting for %1").arg(m_awaited); }
-    bool expired() const { return m_expired; }
-
-private:
-    QString m_awaited;
-    QTimer m_timer;
-    bool m_expired = false;
-};
 
 // Right-clicks the plot as a person does: the plot passes the context-menu request on to
 // the window.
@@ -945,18 +879,17 @@ void TestCircularPlot::exportsThePlotAsPng()
     const dialog_support::ModalDriver::Action choose = dialog_support::chooseFile(chosen, &seen);
     bool saveMode = false;
     dialog_support::ModalDriver driver([&](QWidget* dialog) {
-        if (auto* files = qobject_cast<QFileDialog*>(dialog))
-            saveMode = files->acceptMode() == QFileDialog::AcceptSave;
+        saveMode = save_dialogs::inSaveMode(dialog);
         releaseBlockSliderAt(result, 3);
         result.window()->displayRangeChanged(0, 500);
         choose(dialog);
     });
-    ModalWatchdog watchdog(QStringLiteral("the \"Save as...\" file dialog"));
-    PopupDriver menu(QStringLiteral("Export to image..."));
+    save_dialogs::ModalWatchdog watchdog;
+    chart_support::PopupClicker menu(QStringLiteral("Export to image..."));
     requestContextMenu(result.window());
-    QVERIFY2(menu.answered(), qPrintable(QStringLiteral("context menu not answered, entries: %1").arg(menu.seen().join(", "))));
-    QCOMPARE(menu.seen(), QStringList{QStringLiteral("Export to image...")});
-    QVERIFY2(!watchdog.expired(), qPrintable(watchdog.failure()));
+    QVERIFY2(menu.clicked(), qPrintable(QStringLiteral("context menu not answered, entries: %1").arg(menu.entries().join(", "))));
+    QCOMPARE(menu.entries(), QStringList{QStringLiteral("Export to image...")});
+    QVERIFY2(!watchdog.fired(), "a dialog nobody answered was closed");
     QVERIFY(driver.done());
 
     QCOMPARE(seen.title, QStringLiteral("Save as..."));
@@ -985,9 +918,9 @@ void TestCircularPlot::cancelledExportWritesNothing()
         files->selectFile(QStringLiteral("plot.png"));
         dialog_support::cancelFileDialog()(dialog);
     });
-    ModalWatchdog watchdog(QStringLiteral("the \"Save as...\" file dialog"));
+    save_dialogs::ModalWatchdog watchdog;
     result.window()->saveImage();
-    QVERIFY2(!watchdog.expired(), qPrintable(watchdog.failure()));
+    QVERIFY2(!watchdog.fired(), "a dialog nobody answered was closed");
     QVERIFY(driver.done());
     QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
@@ -1010,9 +943,9 @@ void TestCircularPlot::unwritableImageIsReported()
     };
     dialog_support::ModalDriver driver({typePath,
                                         dialog_support::acknowledgeMessage(&title, &text)});
-    ModalWatchdog watchdog(QStringLiteral("the file dialog and the \"Error\" message"));
+    save_dialogs::ModalWatchdog watchdog;
     result.window()->saveImage();
-    QVERIFY2(!watchdog.expired(), qPrintable(watchdog.failure()));
+    QVERIFY2(!watchdog.fired(), "a dialog nobody answered was closed");
     QVERIFY(driver.done());
     QCOMPARE(title, QStringLiteral("Error"));
     QVERIFY2(text.contains(blocked), qPrintable(text));

@@ -13,6 +13,7 @@
 
 #include "circular_plot_widget.h"
 #include "colormap.h"
+#include "grab_colors.h"
 #include "my_graphics_simple_text_item.h"
 #include "viewer_fixtures.h"
 
@@ -135,12 +136,6 @@ struct Plot {
 };
 
 QColor penColour(const QSplineSeries* edge) { return edge->pen().color(); }
-
-// Channels within a few steps of each other (antialiasing and rounding).
-bool sameColor(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
-}
 
 }  // namespace
 
@@ -805,20 +800,20 @@ void TestCircularPlotWidget::grabsShowTheDrawnEdges()
     QVERIFY(tree && coloured && light);
     const QColor background = widget.viewport()->grab().toImage().pixelColor(5, 5);
 
-    QVERIFY2(sameColor(colourAt(tree), Qt::red), qPrintable(colourAt(tree).name()));
-    QVERIFY2(sameColor(colourAt(coloured), Colormap::jet(0.5)), qPrintable(colourAt(coloured).name()));
-    QVERIFY2(sameColor(colourAt(light), Colormap::jet(0.2f)), qPrintable(colourAt(light).name()));
+    QVERIFY2(grab_colors::sameColor(colourAt(tree), Qt::red, 3), qPrintable(colourAt(tree).name()));
+    QVERIFY2(grab_colors::sameColor(colourAt(coloured), Colormap::jet(0.5), 3), qPrintable(colourAt(coloured).name()));
+    QVERIFY2(grab_colors::sameColor(colourAt(light), Colormap::jet(0.2f), 3), qPrintable(colourAt(light).name()));
 
     widget.filterWeights(0.3, 1.0);
     widget.viewport()->update();
-    QVERIFY2(sameColor(colourAt(light), background), qPrintable(colourAt(light).name()));
-    QVERIFY(sameColor(colourAt(coloured), Colormap::jet(0.5)));
+    QVERIFY2(grab_colors::sameColor(colourAt(light), background, 3), qPrintable(colourAt(light).name()));
+    QVERIFY(grab_colors::sameColor(colourAt(coloured), Colormap::jet(0.5), 3));
 
     emit coloured->hovered(coloured->at(1), true);
-    QVERIFY2(sameColor(colourAt(coloured), Qt::blue), qPrintable(colourAt(coloured).name()));
-    QVERIFY(sameColor(colourAt(tree), Qt::red));
+    QVERIFY2(grab_colors::sameColor(colourAt(coloured), Qt::blue, 3), qPrintable(colourAt(coloured).name()));
+    QVERIFY(grab_colors::sameColor(colourAt(tree), Qt::red, 3));
     emit coloured->hovered(coloured->at(1), false);
-    QVERIFY(sameColor(colourAt(coloured), Colormap::jet(0.5)));
+    QVERIFY(grab_colors::sameColor(colourAt(coloured), Colormap::jet(0.5), 3));
     QVERIFY(widget.grab().save(viewer_fixtures::grabFolder() + QStringLiteral("/circular_plot_small_slice.png")));
 }
 

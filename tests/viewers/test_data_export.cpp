@@ -16,7 +16,7 @@
 #include "data_export.h"
 #include "dialog_support.h"
 #include "inspector_support.h"
-#include "matrix_browser_test_support.h"
+#include "save_dialogs.h"
 #include "viewer_fixtures.h"
 
 using namespace inspector_support;
@@ -146,7 +146,7 @@ QStringList DataExportTest::exportTyped(const char* button, const QString& chose
     const ModalDriver::Action answerEach = [&questions, answer](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) {
-            matrix_browser_test::dismiss(modal);
+            save_dialogs::dismiss(modal);
             return;
         }
         questions << box->text();
@@ -155,8 +155,8 @@ QStringList DataExportTest::exportTyped(const char* button, const QString& chose
         else
             box->reject();
     };
-    matrix_browser_test::ModalWatchdog watchdog;
-    ModalDriver driver({matrix_browser_test::typeAndSave(chosen), answerEach, answerEach, answerEach});
+    save_dialogs::ModalWatchdog watchdog;
+    ModalDriver driver({save_dialogs::typeAndSave(chosen), answerEach, answerEach, answerEach});
     click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
     *modals = driver.handled();
     if (watchdog.fired())
@@ -170,8 +170,7 @@ void DataExportTest::exportWith(const char* button, const QString& chosen, std::
                                                         : dialog_support::chooseFile(chosen);
     bool saveMode = false;
     std::vector<ModalDriver::Action> actions{[answer, &saveMode](QWidget* modal) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
-            saveMode = dialog->acceptMode() == QFileDialog::AcceptSave;
+        saveMode = save_dialogs::inSaveMode(modal);
         answer(modal);
     }};
     actions.insert(actions.end(), more.begin(), more.end());
@@ -350,7 +349,7 @@ void DataExportTest::unwritableFolderIsReported()
     }
     const QString chosen = QStringLiteral("/proc/plexara-export.csv");
     QString title, text;
-    ModalDriver driver({matrix_browser_test::chooseUnchecked(chosen), dialog_support::acknowledgeMessage(&title, &text)});
+    ModalDriver driver({save_dialogs::chooseUnchecked(chosen), dialog_support::acknowledgeMessage(&title, &text)});
     click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
     QCOMPARE(driver.handled(), 2);
     QCOMPARE(title, QString("Error"));
@@ -480,7 +479,7 @@ void DataExportTest::nothingToExportIsSaidWithoutAFileDialog()
     ModalDriver driver([&](QWidget* modal) {
         fileDialog = qobject_cast<QFileDialog*>(modal) != nullptr;
         if (fileDialog)
-            matrix_browser_test::dismiss(modal);
+            save_dialogs::dismiss(modal);
         else
             acknowledge(modal);
     });

@@ -25,7 +25,8 @@
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "line_plot.h"
-#include "matrix_browser_test_support.h"
+#include "chart_support.h"
+#include "inspector_support.h"
 #include "my_label.h"
 #include "subject.h"
 #include "timeseries_line_plot.h"
@@ -33,7 +34,8 @@
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
-using namespace matrix_browser_test;
+using namespace chart_support;
+using dialog_support::realClick;
 using viewer_fixtures::Block;
 
 namespace {
@@ -60,8 +62,8 @@ MeasureValueTable storedResult(ConnectivityObjectUI* inspector, const QString& k
 template <typename Window>
 Window* computeAndInspect(ConnectivityObjectUI* inspector, const QString& key)
 {
-    QPushButton* compute = measureButton(inspector, key, QStringLiteral("compute"));
-    QPushButton* inspect = measureButton(inspector, key, QStringLiteral("inspect"));
+    QPushButton* compute = inspector_support::computeButton(inspector, key);
+    QPushButton* inspect = inspector_support::inspectButton(inspector, key);
     if (!compute || !inspect)
         return nullptr;
     realClick(compute);

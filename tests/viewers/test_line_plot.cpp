@@ -20,12 +20,19 @@
 
 #include "dialog_support.h"
 #include "line_plot.h"
-#include "matrix_browser_test_support.h"
+#include "chart_support.h"
+#include "grab_colors.h"
+#include "pointer_events.h"
+#include "save_dialogs.h"
 #include "my_label.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
-using namespace matrix_browser_test;
+using namespace chart_support;
+using namespace grab_colors;
+using namespace pointer_events;
+using namespace save_dialogs;
+using dialog_support::realClick;
 using Type = Subject::Protocol::Condition::Type;
 
 Q_DECLARE_METATYPE(std::vector<float>)
@@ -295,7 +302,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QWidget* colourBox = legend(plot.get(), i, 0);
             const QColor painted = shot.pixelColor(colourBox->mapTo(plot.get(), colourBox->rect().center()));
-            QVERIFY2(sameColor(painted, QColor(expected[i])), qPrintable(QStringLiteral("row %1: %2").arg(i).arg(describe(painted))));
+            QVERIFY2(sameColor(painted, QColor(expected[i]), 2), qPrintable(QStringLiteral("row %1: %2").arg(i).arg(describe(painted))));
         }
     }
 

@@ -15,13 +15,20 @@
 #include <limits>
 #include <memory>
 
+#include "chart_support.h"
+#include "dialog_support.h"
+#include "grab_colors.h"
 #include "inspector_support.h"
-#include "matrix_browser_test_support.h"
+#include "save_dialogs.h"
 #include "timeseries_line_plot.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
-using namespace matrix_browser_test;
+using namespace chart_support;
+using dialog_support::realClick;
+using grab_colors::sameColor;
+using save_dialogs::ModalWatchdog;
+using save_dialogs::typeAndSave;
 
 namespace {
 

@@ -5,9 +5,12 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "circular_plot.h"
 #include "my_slider.h"
@@ -189,8 +192,10 @@ void TestMySlider::setStringsWritesTheListBetweenBlankLines()
                                          QString(), QString(), QString()}));
 }
 
-// A plain slider in the platform's style, 600 x 150 (Fusion: a 15-pixel handle over a groove
-// through the middle), so the handle's middle stands at 7 + (v - minimum) * 585 / (maximum - minimum).
+// A plain slider in the Fusion style, whatever the machine's, 600 x 150: a 15-pixel handle over a
+// groove through the middle, so the handle's middle stands at 7 + (v - minimum) * 585 / (maximum
+// - minimum), with room for the labels above and below. (Other styles may fill the whole height
+// with the groove, which leaves a bare slider no room for labels.)
 void TestMySlider::paintsOneLabelPerTick_data()
 {
     QTest::addColumn<QStringList>("labels");
@@ -240,7 +245,10 @@ void TestMySlider::paintsOneLabelPerTick()
     QFETCH(QVector<int>, ticks);
     QFETCH(bool, firstShortened);
 
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(fusion);
     MySlider slider;
+    slider.setStyle(fusion.get());
     slider.setOrientation(orientation);
     slider.resize(orientation == Qt::Horizontal ? QSize(600, 150) : QSize(150, 600));
     slider.setRange(minimum, maximum);

@@ -11,11 +11,12 @@
 #include <QtTest>
 
 #include "dialog_support.h"
-#include "matrix_browser_test_support.h"
+#include "save_dialogs.h"
 #include "save_file_dialog.h"
 
 using dialog_support::ModalDriver;
-using namespace matrix_browser_test;
+using namespace save_dialogs;
+using dialog_support::realClick;
 
 namespace {
 

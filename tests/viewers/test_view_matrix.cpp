@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
@@ -17,13 +18,17 @@
 #include "colormap.h"
 #include "connectivity_object.h"
 #include "connectivity_object_ui.h"
-#include "matrix_browser_test_support.h"
+#include "dialog_support.h"
+#include "grab_colors.h"
+#include "pointer_events.h"
 #include "my_label.h"
 #include "subject.h"
 #include "view_matrix.h"
 #include "viewer_fixtures.h"
 
-using namespace matrix_browser_test;
+using namespace grab_colors;
+using namespace pointer_events;
+using dialog_support::realClick;
 using viewer_fixtures::Block;
 
 namespace {
@@ -79,7 +84,7 @@ QList<int> markedBlocks(ViewMatrix* browser)
         if (label->text().isEmpty())
             continue;
         const QColor behindText = shot.pixelColor(label->mapTo(browser, QPoint(1, 1)));
-        if (label->font().bold() && !sameColor(behindText, window))
+        if (label->font().bold() && !sameColor(behindText, window, 2))
             marked << label->property("row").toInt();
     }
     std::sort(marked.begin(), marked.end());
@@ -97,7 +102,7 @@ void expectCellColours(ViewMatrixTable* table, const Eigen::MatrixXf& matrix)
                 continue;
             const QColor seen = image.pixelColor(cell.center());
             const QColor expected = Colormap::jet(double(matrix(i, j)));
-            QVERIFY2(sameColor(seen, expected), qPrintable(QStringLiteral("cell (%1, %2): %3, expected %4")
+            QVERIFY2(sameColor(seen, expected, 2), qPrintable(QStringLiteral("cell (%1, %2): %3, expected %4")
                                                                .arg(i)
                                                                .arg(j)
                                                                .arg(describe(seen), describe(expected))));
@@ -168,7 +173,7 @@ private slots:
             // The swatch is painted in that colour.
             const QWidget* swatch = conditionLabel(browser, k, false);
             const QColor painted = shot.pixelColor(swatch->mapTo(browser, swatch->rect().center()));
-            QVERIFY2(sameColor(painted, QColor(expected.value(blocks.at(k)))),
+            QVERIFY2(sameColor(painted, QColor(expected.value(blocks.at(k))), 2),
                      qPrintable(QStringLiteral("block %1: %2").arg(k).arg(describe(painted))));
             auto* onset = qobject_cast<QLabel*>(grid->itemAtPosition(k, 2)->widget());
             QCOMPARE(onset->text(), QString::number(onsets.at(k)));
@@ -229,7 +234,7 @@ private slots:
             const double v = double(first(cell.x(), cell.y()));
             QCOMPARE(value->text(), QString::number(v, 'g', 6));
             const QColor seen = swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2);
-            QVERIFY2(sameColor(seen, Colormap::jet(v)), qPrintable(describe(seen)));
+            QVERIFY2(sameColor(seen, Colormap::jet(v), 2), qPrintable(describe(seen)));
         }
         sendLeave(table);
         QCOMPARE(value->text(), QString());

@@ -23,14 +23,21 @@
 #include "connectivity_matrix_widget.h"
 #include "dialog_support.h"
 #include "histogram.h"
-#include "matrix_browser_test_support.h"
+#include "chart_support.h"
+#include "grab_colors.h"
+#include "pointer_events.h"
+#include "save_dialogs.h"
 #include "my_label.h"
 #include "tarvik/tarvik.h"
 #include "view_matrix.h"
 #include "view_matrix_table.h"
 
 using namespace QtCharts;
-using namespace matrix_browser_test;
+using namespace chart_support;
+using namespace grab_colors;
+using namespace pointer_events;
+using namespace save_dialogs;
+using dialog_support::realClick;
 
 namespace {
 
@@ -259,7 +266,7 @@ private slots:
                 for (int j = 0; j < 2; ++j) {
                     const QPoint at(int((5 + (i + 0.5) * size) * scale), int((5 + (j + 0.5) * size) * scale));
                     const QColor seen = image.pixelColor(at);
-                    QVERIFY2(sameColor(seen, Colormap::jet(double(asymmetric()(i, j)))),
+                    QVERIFY2(sameColor(seen, Colormap::jet(double(asymmetric()(i, j))), 2),
                              qPrintable(QStringLiteral("cell (%1, %2) at size %3: %4").arg(i).arg(j).arg(size).arg(describe(seen))));
                 }
             }

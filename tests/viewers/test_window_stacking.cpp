@@ -19,6 +19,7 @@ private slots:
     void keptInFrontWithoutAQtParent();
     void ownedWindowsFollowTheirParent();
     void stayOnTopChangesInPlace();
+    void newWindowsStepAsideOnlyForVisibleOnes();
 };
 
 void WindowStackingTest::cascadePositions_data()
@@ -164,6 +165,28 @@ void WindowStackingTest::stayOnTopChangesInPlace()
         QCOMPARE(mainDialog.winId(), native);
         QCOMPARE(result.windowHandle()->transientParent(), handle);
     }
+}
+
+// A window in the list that is not shown takes no place: the new window goes where it would go
+// if that window were not listed at all, which is not where the shown one stands.
+void WindowStackingTest::newWindowsStepAsideOnlyForVisibleOnes()
+{
+    QDialog shown, hidden, placed, unlisted;
+    for (QDialog* window : {&shown, &hidden, &placed, &unlisted})
+        window->resize(300, 200);
+    window_stacking::placeClearOf(&shown, {}, nullptr);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    // Where the next window goes with the shown one open; one left there unshown.
+    window_stacking::placeClearOf(&hidden, {&shown}, nullptr);
+    QVERIFY(hidden.pos() != shown.pos());
+    QVERIFY(!hidden.isVisible());
+
+    window_stacking::placeClearOf(&placed, {&shown, &hidden}, nullptr);
+    window_stacking::placeClearOf(&unlisted, {&shown}, nullptr);
+    QCOMPARE(placed.pos(), unlisted.pos());
+    QCOMPARE(placed.pos(), hidden.pos());
+    QVERIFY(placed.pos() != shown.pos());
 }
 
 QTEST_MAIN(WindowStackingTest)
