@@ -31,8 +31,7 @@
 #include <memory>
 
 #include "dialog_support.h"
-#include "host_core.h"
-#include "plugin_library.h"
+#include "plugin_session.h"
 #include "sample_workspace.h"
 
 using namespace dialog_support;
@@ -138,48 +137,30 @@ private:
         return requiredChild<T>(dialog, name);
     }
 
-    QTemporaryDir workspace;
-    standin::SampleTruth truth;
-    std::unique_ptr<HLZVPluginInterface> plugin;
+    const standin::SampleTruth& truth() const { return session.truth(); }
+
+    plugin_session::SampleSession session;
     QPointer<QWidget> dialog;
 };
 
 void SubjectsAndResultsTest::initTestCase()
 {
-    QVERIFY(workspace.isValid());
     QString error;
-    QVERIFY2(standin::writeSampleWorkspace(workspace.path(), &error), qPrintable(error));
-    truth = standin::readSampleTruth(workspace.path());
-    QVERIFY2(truth.ok(), qPrintable(truth.error));
-    QCOMPARE(int(truth.subjects.size()), 2);
-    QVERIFY2(plugin_library::handle(), plugin_library::loadError().c_str());
+    QVERIFY2(session.prepare(&error), qPrintable(error));
+    QCOMPARE(int(truth().subjects.size()), 2);
 }
 
 void SubjectsAndResultsTest::cleanup()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != dialog && window->objectName() == QLatin1String("ConnectivityObjectUI"))
-            delete window;
-    if (dialog)
-        dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    session.stop();
     QVERIFY(!dialog);  // closing deletes the dialog
-    plugin.reset();
 }
 
 void SubjectsAndResultsTest::startDialog()
 {
-    standin::Host& host = standin::Host::instance();
-    host.reset();
-    host.setInteractive(false);
     QString error;
-    for (const standin::SampleSubject& subject : truth.subjects)
-        QVERIFY2(host.openVMR(subject.vmrPath, &error) >= 0, qPrintable(error));
-
-    plugin.reset(plugin_library::createPlugin());
-    QVERIFY(plugin && plugin->initPlugin() && plugin->execute());
-    dialog = topLevelNamed(QStringLiteral("Plexum"));
-    QVERIFY(dialog);
+    dialog = session.start(&error);
+    QVERIFY2(dialog, qPrintable(error));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
 }
@@ -249,7 +230,7 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
     QApplication::setStyle(QStyleFactory::create(style));
     startDialog();
     find<QCheckBox>("cbox_UseProtocol")->click();
-    for (const standin::SampleSubject& sample : truth.subjects)
+    for (const standin::SampleSubject& sample : truth().subjects)
         completeSubject(sample);
     auto* table = find<QTableView>("tbl_Subjects");
     QTest::qWait(50);  // the table places its row widgets once laid out
@@ -299,7 +280,7 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
 void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 {
     startDialog();
-    for (const standin::SampleSubject& sample : truth.subjects)
+    for (const standin::SampleSubject& sample : truth().subjects)
         completeSubject(sample);
     estimate(QStringLiteral("Subject 1"), {0, 1, 2});
     auto* compute = find<QPushButton>("btn_Compute");
@@ -343,8 +324,8 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
     const QString first = QStringLiteral("Patient 1 (rest, eyes closed)");
     const QString second = QStringLiteral("Subject 2");
     startDialog();
-    completeSubject(truth.subjects[0], first);
-    completeSubject(truth.subjects[1]);
+    completeSubject(truth().subjects[0], first);
+    completeSubject(truth().subjects[1]);
     estimate(first, {0, 1, 2, 3});
     estimate(second, {0, 2, 4, 6});
 
