@@ -38,16 +38,10 @@ bool writeText(const QString& fileName, const QString& text)
 
 void execMenu(QWidget* window, QWidget* view, const QPoint& pos)
 {
-    QMenu menu(QString(), window);
-    auto* image = new QAction(QStringLiteral("Export to image..."), window);
-    auto* csv = new QAction(QStringLiteral("Export to CSV..."), window);
-    QObject::connect(image, SIGNAL(triggered()), window, SLOT(saveImage()));
-    QObject::connect(csv, SIGNAL(triggered()), window, SLOT(saveCSV()));
-    menu.addAction(image);
-    menu.addAction(csv);
+    QMenu menu(window);
+    menu.addAction(QStringLiteral("Export to image..."), window, SLOT(saveImage()));
+    menu.addAction(QStringLiteral("Export to CSV..."), window, SLOT(saveCSV()));
     menu.exec(view->mapToGlobal(pos));
-    delete image;
-    delete csv;
 }
 
 void saveImage(QWidget* window, QWidget* view)

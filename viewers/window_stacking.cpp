@@ -92,9 +92,14 @@ QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QP
     // Crowded: the spot farthest from every open window, so that a new window is never put
     // exactly on another while some room is left.
     QPoint best = centred;
-    for (const QPoint& spot : spots)
-        if (clearance(spot, taken) > clearance(best, taken))
+    int widest = clearance(centred, taken);
+    for (const QPoint& spot : spots) {
+        const int room = clearance(spot, taken);
+        if (room > widest) {
             best = spot;
+            widest = room;
+        }
+    }
     return best;
 }
 

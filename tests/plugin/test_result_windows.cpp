@@ -228,6 +228,17 @@ private:
     // Checks that `window`, opened from `inspector`, came up in front of the dialog, and that the
     // inspector can still be brought in front of it.
     void verifyOpenedInFront(QWidget* window, QWidget* inspector);
+    // Clicks the inspector's `button` and checks that its window `name` came up in front.
+    template <typename Window>
+    QWidget* openInFront(QWidget* inspector, const char* button, const char* name)
+    {
+        clickInWindow(inspector->findChild<QPushButton*>(QLatin1String(button)));
+        if (QTest::currentTestFailed())
+            return nullptr;
+        QWidget* window = inspector->findChild<Window*>(QLatin1String(name));
+        verifyOpenedInFront(window, inspector);
+        return window;
+    }
     void verifyAllResultWindowsInFront();
     QList<QWidget*> resultWindows() const;
 
@@ -372,19 +383,10 @@ void ResultWindowsTest::openEveryWindowOfTheResult()
     QWidget* inspector = computeAndWaitForInspector(0);
     QVERIFY(inspector);
 
-    clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx")));
+    QWidget* browser = openInFront<QDialog>(inspector, "btn_PlotConnMtx", "ViewMatrix");
     if (QTest::currentTestFailed())
         return;
-    QWidget* browser = inspector->findChild<QDialog*>(QStringLiteral("ViewMatrix"));
-    verifyOpenedInFront(browser, inspector);
-    if (QTest::currentTestFailed())
-        return;
-
-    clickInWindow(inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx")));
-    if (QTest::currentTestFailed())
-        return;
-    QWidget* circular = inspector->findChild<QMainWindow*>(QStringLiteral("CircularPlotWindow"));
-    verifyOpenedInFront(circular, inspector);
+    QWidget* circular = openInFront<QMainWindow>(inspector, "btn_CircularPlotConnMtx", "CircularPlotWindow");
     if (QTest::currentTestFailed())
         return;
 
