@@ -17,6 +17,23 @@ Eigen::MatrixXf centredRows(const Eigen::MatrixXf& m)
     return m.colwise() - rowMeans;
 }
 
+// Every row multiplied by the power of two that brings its largest magnitude into [1, 2). A
+// correlation does not depend on a row's scale, and scaling by a power of two is exact, so rows
+// of ordinary amplitude correlate bit for bit as before, while the squares and products of very
+// small or very large ones no longer underflow or overflow single precision.
+Eigen::MatrixXf rowsAtUnitScale(const Eigen::MatrixXf& m)
+{
+    Eigen::MatrixXf scaled = m;
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+        const float largest = m.row(i).cwiseAbs().maxCoeff();
+        if (!std::isfinite(largest) || largest == 0.0f)
+            continue;
+        const int exponent = -std::ilogb(largest);
+        scaled.row(i) = m.row(i).unaryExpr([exponent](float x) { return std::ldexp(x, exponent); });
+    }
+    return scaled;
+}
+
 // The rows of a correlation matrix whose correlation is defined: a finite diagonal entry, and
 // finite entries against every other row with a finite diagonal entry.
 std::vector<Eigen::Index> rowsWithDefinedCorrelation(const Eigen::MatrixXf& C)
@@ -87,7 +104,7 @@ Eigen::MatrixXf corr(const Eigen::MatrixXf& m)
         return Eigen::MatrixXf::Constant(n, n, kNaN);
 
     const float T = static_cast<float>(m.cols());
-    const Eigen::MatrixXf centred = centredRows(m);
+    const Eigen::MatrixXf centred = centredRows(rowsAtUnitScale(m));
     // Population deviation of the centred values, their (rounding-sized) mean taken out again.
     const Eigen::ArrayXf centredMean = centred.rowwise().sum().array() / T;
     const Eigen::ArrayXf deviation =

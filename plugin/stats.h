@@ -28,7 +28,9 @@ Eigen::MatrixXf cov(const Eigen::MatrixXf& m);
 // diagonal included (so it is close to, not exactly, 1). A row whose deviation is zero gives NaN
 // in every entry of its row and column, the diagonal included: a constant row, whatever its
 // value (also one whose float mean is inexact, such as 0.1), or one whose deviation computes as
-// zero or NaN (a non-finite value). Fewer than two columns give NaN everywhere. Cost O(n^2 T).
+// zero or NaN (a non-finite value). Fewer than two columns give NaN everywhere. A row's scale
+// does not matter: signals of 1e-30 or 1e30 correlate as they would at unit amplitude. Cost
+// O(n^2 T).
 Eigen::MatrixXf corr(const Eigen::MatrixXf& m);
 
 // Why a partial correlation matrix is, or is not, defined.

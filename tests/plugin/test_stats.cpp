@@ -161,6 +161,24 @@ TEST(StatsCorr, NonFiniteValuesGiveNaNInTheirRowAndColumn)
     }
 }
 
+// Correlation does not depend on a row's scale: signals far below or above unit amplitude, where
+// squares and products leave the range of single precision, correlate as they do at unit scale.
+TEST(StatsCorr, AnyAmplitudeCorrelatesAsAtUnitScale)
+{
+    const float amplitudes[] = {1e-30f, 1e-20f, 1e-15f, 1e15f, 1e20f, 1e30f};
+    for (const float amplitude : amplitudes) {
+        SCOPED_TRACE(testing::Message() << "amplitude " << amplitude);
+        Eigen::MatrixXf m = randomMatrix(4, 200, 11);
+        m.row(0) *= amplitude;
+        m.row(1) *= amplitude;
+        m.row(2) /= amplitude;
+        const Eigen::MatrixXf c = stats::corr(m);
+        for (Eigen::Index i = 0; i < 4; ++i)
+            for (Eigen::Index j = 0; j < 4; ++j)
+                EXPECT_NEAR(c(i, j), pearson(m, i, j), 1e-5) << i << "," << j << "\n" << c;
+    }
+}
+
 TEST(StatsCorr, DegenerateShapes)
 {
     EXPECT_EQ(stats::corr(Eigen::MatrixXf(0, 5)).size(), 0);
