@@ -2,6 +2,7 @@
 // exports the stand-in host's zv functions.
 #include <gtest/gtest.h>
 
+#include <utility>
 
 #include "host_core.h"
 #include "plexum_plugin.h"
@@ -17,12 +18,30 @@ standin::Host& host()
     return standin::Host::instance();
 }
 
-// Runs first (tests run in the order of this file): nothing is bound yet.
+// Every host function pointer cleared for the guard's lifetime, as in a plug-in that was never
+// bound, and put back afterwards, whatever the tests before bound.
+struct NothingBound {
+#define SAVE_AND_CLEAR(kind, name, ret, params) \
+    zv_access::name##_fn name = std::exchange(zv_access::name, nullptr);
+    ZV_FUNCTIONS(SAVE_AND_CLEAR)
+#undef SAVE_AND_CLEAR
+
+    NothingBound() = default;
+    NothingBound(const NothingBound&) = delete;
+    NothingBound& operator=(const NothingBound&) = delete;
+    ~NothingBound()
+    {
+#define RESTORE(kind, name, ret, params) zv_access::name = name;
+        ZV_FUNCTIONS(RESTORE)
+#undef RESTORE
+    }
+};
+
 TEST(PluginObjectUnbound, NeverCallsTheHost)
 {
     host().reset();
     host().addVMRDocument(QStringLiteral("anatomy.vmr"), 256, 256, 256);
-    ASSERT_EQ(zv_access::zvLogText, nullptr);
+    const NothingBound unbound;
 
     Plexum_Plugin plugin;
     plugin.logMessage("lost");
