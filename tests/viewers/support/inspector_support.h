@@ -9,21 +9,17 @@
 #include <QtTest>
 
 #include "connectivity_object_ui.h"
+#include "dialog_support.h"
 #include "graph_features_model.h"
 
 namespace inspector_support {
 
-// A real click: press, let the event loop run, release. A missing button fails the test
-// instead of crashing it.
+// A real click on a button; a missing button fails the test instead of crashing it.
 inline void click(QAbstractButton* button)
 {
     if (!button)
         QFAIL("no button to click");
-    QTest::mousePress(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    QTest::qWait(20);
-    QTest::mouseRelease(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    dialog_support::realClick(button);
 }
 
 inline QTableView* featuresView(const QWidget* inspector)
