@@ -15,8 +15,9 @@ namespace chart_export {
 // for it. The entries call the slots saveImage() and saveCSV() of `window`, which must have both.
 void execMenu(QWidget* window, QWidget* view, const QPoint& pos);
 
-// Asks for a PNG file name and saves an image of `view`; a file that cannot be written is
-// reported. Cancelling writes nothing.
+// Asks for a PNG file name and saves an image of `view` (any widget: the matrix browser and the
+// circular plot save theirs this way too); a file that cannot be written is reported.
+// Cancelling writes nothing.
 void saveImage(QWidget* window, QWidget* view);
 
 // Asks for a CSV file name and writes the values as one csvLine, without a line break at the

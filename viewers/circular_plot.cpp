@@ -7,12 +7,12 @@
 
 #include <exception>
 
+#include "chart_export.h"
 #include "circular_plot_widget.h"
 #include "connectivity_object.h"
 #include "connectivity_object_ui.h"
 #include "gui_mutex_guard.h"
 #include "my_slider.h"
-#include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_circularplotwindow.h"
 #include "window_stacking.h"
@@ -173,12 +173,7 @@ void CircularPlot::showContextMenu(const QPoint& pos)
     menu.exec(mapToGlobal(pos));
 }
 
-void CircularPlot::saveImage()
-{
-    const QString file = askSaveFileName(this, QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
-    if (!file.isEmpty() && !saveWidgetImage(plotWidget, file))
-        reportUnwrittenFile(this, file);
-}
+void CircularPlot::saveImage() { chart_export::saveImage(this, plotWidget); }
 
 void CircularPlot::closeEvent(QCloseEvent* event)
 {

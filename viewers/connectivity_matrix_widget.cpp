@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include "chart_export.h"
 #include "colormap.h"
 #include "data_export.h"
 #include "save_file_dialog.h"
@@ -69,14 +70,7 @@ void ConnectivityMatrixWidget::showContextMenu(const QPoint& point)
     menu.exec(mapToGlobal(point));
 }
 
-void ConnectivityMatrixWidget::saveImage()
-{
-    const QString file = askSaveFileName(this, QStringLiteral("PNG (*.png)"), QStringLiteral(".png"));
-    if (file.isEmpty())
-        return;
-    if (!saveWidgetImage(this, file))
-        reportUnwrittenFile(this, file);
-}
+void ConnectivityMatrixWidget::saveImage() { chart_export::saveImage(this, this); }
 
 void ConnectivityMatrixWidget::saveCSV()
 {
