@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
