@@ -10,9 +10,9 @@
 
 #include <tarvik/tarvik.h>
 
+#include "log_text.h"
 #include "registry.h"
 #include "stats.h"
-#include "zv_access.h"
 
 std::vector<Eigen::MatrixXf> callback_EstimateConnectivity(const Subject* subject,
                                                            ConnectivityMeasure measure,
@@ -122,7 +122,7 @@ QByteArray UndefinedMatrices::logLine(const QString& subjectName) const
         reasons << undefinedReason(status) + QStringLiteral(": ") + numberRuns(matrices);
     }
     // One arg() call, so that a "%1" in the subject's name is not taken for a place holder.
-    return zv_access::fitLogText(
+    return log_text::fit(
         QStringLiteral("Plugin> %1: partial correlation undefined, set to 0, in %2 of %3 %4 (%5).")
             .arg(subjectName, QString::number(undefined), QString::number(m_notes->matrices),
                  m_notes->matrices == 1 ? QStringLiteral("matrix") : QStringLiteral("matrices"),

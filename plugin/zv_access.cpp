@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "log_text.h"
+
 namespace zv_access {
 
 #define ZV_DEFINE_POINTER(kind, name, ret, params) name##_fn name = nullptr;
@@ -45,27 +47,15 @@ bool calledFunctionsBound()
     return bound;
 }
 
-QByteArray fitLogText(const QByteArray& text)
-{
-    if (text.size() <= kLogTextLimit)
-        return text;
-    const QByteArray mark = "...";
-    int cut = kLogTextLimit - mark.size();
-    // A byte 10xxxxxx continues a multi-byte character: never split one.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.left(cut) + mark;
-}
-
 void logText(const char* text)
 {
     if (!zvLogText || !text)
         return;
     // A text that fits goes as it is, without a copy: it may be the report of a failed allocation.
-    if (std::strlen(text) <= std::size_t(kLogTextLimit))
+    if (std::strlen(text) <= std::size_t(log_text::kLimit))
         zvLogText(text);
     else
-        zvLogText(fitLogText(QByteArray(text)).constData());
+        zvLogText(log_text::fit(QByteArray(text)).constData());
 }
 
 }  // namespace zv_access

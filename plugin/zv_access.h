@@ -5,8 +5,6 @@
 // exported functions of the same names when both end up in one process image.
 #pragma once
 
-#include <QByteArray>
-
 #include "zv_api.h"
 
 namespace zv_access {
@@ -24,15 +22,8 @@ bool InitZVAccess();
 // True when every host function the plug-in calls has been found.
 bool calledFunctionsBound();
 
-// The most text, in bytes, that the host log takes in one call.
-constexpr int kLogTextLimit = 255;
-
-// UTF-8 text as the host log takes it: unchanged when it fits in kLogTextLimit bytes, otherwise
-// its first kLogTextLimit - 3 bytes, less a character that would be split there, and "...".
-QByteArray fitLogText(const QByteArray& text);
-
-// Writes one entry, fitted as above, to the host log. A null text, or a host without a log
-// function, writes nothing.
+// Writes one entry, fitted to the host log's size by log_text::fit, to the host log. A null
+// text, or a host without a log function, writes nothing.
 void logText(const char* text);
 
 }  // namespace zv_access
