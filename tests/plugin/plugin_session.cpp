@@ -23,13 +23,14 @@ enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3 };
 
 bool SampleSession::prepare(QString* error)
 {
-    if (!m_workspace.isValid()) {
+    m_workspace = std::make_unique<QTemporaryDir>();
+    if (!m_workspace->isValid()) {
         *error = QStringLiteral("no temporary folder for the sample workspace");
         return false;
     }
-    if (!standin::writeSampleWorkspace(m_workspace.path(), error))
+    if (!standin::writeSampleWorkspace(m_workspace->path(), error))
         return false;
-    m_truth = standin::readSampleTruth(m_workspace.path());
+    m_truth = standin::readSampleTruth(m_workspace->path());
     *error = m_truth.error;
     return m_truth.ok();
 }

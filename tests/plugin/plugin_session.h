@@ -18,10 +18,12 @@ namespace plugin_session {
 
 class SampleSession {
 public:
-    // Writes the sample workspace into a temporary folder; once per test program.
+    // Writes the sample workspace into a temporary folder; once per test program. The folder is
+    // made here, not with the session, so that a program only asked for its function names
+    // (which exits without destroying the session) leaves none behind.
     bool prepare(QString* error);
     const standin::SampleTruth& truth() const { return m_truth; }
-    QString folder() const { return m_workspace.path(); }
+    QString folder() const { return m_workspace ? m_workspace->path() : QString(); }
 
     // Starts afresh: the host reset and not interactive, each sample subject's VMR open in it,
     // the plug-in created and executed. Returns its main dialog, or null with `error` set.
@@ -38,7 +40,7 @@ public:
     int addSubject(const standin::SampleSubject& sample, const QString& name = QString());
 
 private:
-    QTemporaryDir m_workspace;
+    std::unique_ptr<QTemporaryDir> m_workspace;
     standin::SampleTruth m_truth;
     std::unique_ptr<HLZVPluginInterface> m_plugin;
     QPointer<QWidget> m_dialog;

@@ -720,7 +720,8 @@ void DialogTest::savesTabImages()
 int main(int argc, char** argv)
 {
     // Settings are read from the home folder: give the run an empty one before anything looks.
-    QTemporaryDir home;
+    // Static, so that it is removed also when QTest exits by itself (asked for -functions).
+    static QTemporaryDir home;
     if (!home.isValid())
         return 1;
     homeFolder = home.path();
