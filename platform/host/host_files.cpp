@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -78,11 +80,17 @@ int lineNumberAt(const QByteArray& bytes, int offset)
     return int(bytes.left(offset).count('\n')) + 1;
 }
 
+// Whether the byte at `at` is a carriage return that no line feed follows.
+bool isLoneCarriageReturn(const QByteArray& bytes, int at)
+{
+    return bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n');
+}
+
 // The offset of the first carriage return that no line feed follows, or -1.
 int loneCarriageReturn(const QByteArray& bytes)
 {
     for (int at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1)) {
-        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
+        if (isLoneCarriageReturn(bytes, at))
             return at;
     }
     return -1;
@@ -98,21 +106,32 @@ QString binaryLineEndsError(int lineNumber, const char* lineEnds)
 constexpr const char* kWindowsLineEnds = "Windows line ends (CR LF)";
 constexpr const char* kClassicMacLineEnds = "classic Mac line ends (CR alone)";
 
+// Editors that save "UTF-8 with BOM" put these bytes before the magic line; name them rather than
+// calling the file one of another kind.
+bool checkNoByteOrderMark(const QByteArray& bytes, const char* magic, QString* error)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return fail(error, QStringLiteral("line 1: a UTF-8 byte-order mark (EF BB BF) is not accepted; the file "
+                                          "must begin with \"%1\"")
+                               .arg(QLatin1String(magic)));
+    return true;
+}
+
 // Splits text into lines; blank lines and lines starting with '#' carry nothing. A text that
-// contains a NUL byte is refused, and so is one whose last line lacks its line feed: that is how
-// a file cut short in the middle of a line shows, unless its lines end in a carriage return alone.
+// contains a NUL byte is refused, and so is one that holds a carriage return alone, wherever it
+// stands: left in, it would join two lines into one value. A text whose last line lacks its line
+// feed is refused too: that is how a file cut short in the middle of a line shows.
 bool splitLines(const QByteArray& bytes, std::vector<Line>* lines, QString* error)
 {
     if (bytes.contains('\0'))
         return fail(error, QStringLiteral("contains a NUL byte"));
-    if (!bytes.endsWith('\n')) {
-        const int carriageReturn = loneCarriageReturn(bytes);
-        if (carriageReturn >= 0)
-            return fail(error, QStringLiteral("line %1: %2 are not accepted; lines must end in LF or CR LF")
-                                   .arg(lineNumberAt(bytes, carriageReturn))
-                                   .arg(QLatin1String(kClassicMacLineEnds)));
+    const int carriageReturn = loneCarriageReturn(bytes);
+    if (carriageReturn >= 0)
+        return fail(error, QStringLiteral("line %1: %2 are not accepted; lines must end in LF or CR LF")
+                               .arg(lineNumberAt(bytes, carriageReturn))
+                               .arg(QLatin1String(kClassicMacLineEnds)));
+    if (!bytes.endsWith('\n'))
         return fail(error, QStringLiteral("truncated: the last line does not end with a line feed"));
-    }
     int number = 0;
     for (const QByteArray& raw : bytes.split('\n')) {
         ++number;
@@ -185,20 +204,40 @@ int controlByte(const QByteArray& latin1)
     return -1;
 }
 
-// A name for a record slot of `maxBytes` bytes. Latin-1 names take each byte as one character;
-// other names are UTF-8.
-bool parseName(const Line& line, const QByteArray& raw, bool latin1, int maxBytes, QString* name,
+// How a name is read, and how its record slot holds it.
+enum class NameEncoding {
+    Latin1,        // each byte one character; the record holds Latin-1
+    Utf8OrLatin1,  // UTF-8 when the bytes are valid UTF-8, Latin-1 otherwise; the record holds UTF-8
+};
+
+// `bytes` decoded as UTF-8, or false when they are not valid UTF-8 (a bad or cut sequence). A
+// leading U+FEFF is kept, so that the text encodes back to the same bytes.
+bool decodeUtf8(const QByteArray& bytes, QString* text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    *text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// A name for a record slot of `maxBytes` bytes. A name read as Latin-1 must not hold a control
+// byte, and a name that is not UTF-8 is read as Latin-1 rather than with replacement characters,
+// so that what the host shows is always what the file holds. The limit counts the bytes the
+// record holds.
+bool parseName(const Line& line, const QByteArray& raw, NameEncoding encoding, int maxBytes, QString* name,
                QString* error)
 {
-    *name = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+    const bool utf8 = encoding == NameEncoding::Utf8OrLatin1 && decodeUtf8(raw, name);
+    if (!utf8)
+        *name = QString::fromLatin1(raw);
     if (name->isEmpty())
         return fail(error, lineError(line, QStringLiteral("a name is missing")));
-    const int control = latin1 ? controlByte(raw) : -1;
+    const int control = utf8 ? -1 : controlByte(raw);
     if (control >= 0)
         return fail(error, lineError(line, QStringLiteral("the name holds the byte 0x%1, a control character "
                                                           "in Latin-1, not a printable one")
                                                .arg(control, 2, 16, QLatin1Char('0'))));
-    if (raw.size() > maxBytes)
+    const int recordBytes = encoding == NameEncoding::Latin1 ? raw.size() : name->toUtf8().size();
+    if (recordBytes > maxBytes)
         return fail(error, lineError(line, QStringLiteral("the name is longer than %1 bytes").arg(maxBytes)));
     return true;
 }
@@ -209,8 +248,32 @@ struct BinaryHeader {
     qint64 payloadOffset = 0;
 };
 
+// The offset of the first carriage return alone among the first `headBytes` bytes of a binary
+// file's header, or -1. The header is walked line by line, a line ending in LF or in a CR alone,
+// up to the first line whose key is "data": past that line, a carriage return is a byte of data.
+int headerCarriageReturn(const QByteArray& bytes, int headBytes)
+{
+    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    const char* const head = bytes.constData();
+    const char* const headEnd = head + headBytes;
+    for (const char* start = head; start < headEnd;) {
+        const char* const end = std::find_if(start, headEnd, isLineEnd);
+        if (end == headEnd)
+            return -1;
+        const int offset = int(end - head);
+        if (isLoneCarriageReturn(bytes, offset))
+            return offset;
+        if (Line{0, QByteArray(start, int(end - start))}.key() == "data")
+            return -1;
+        start = end + 1;
+    }
+    return -1;
+}
+
 bool splitBinaryHeader(const QByteArray& bytes, const char* magic, BinaryHeader* header, QString* error)
 {
+    if (!checkNoByteOrderMark(bytes, magic, error))
+        return false;
     // Binary data cannot survive a conversion of its line ends; say so rather than calling the
     // file one of another kind, or one without data.
     if (bytes.startsWith(QByteArray(magic) + "\r\n"))
@@ -223,6 +286,9 @@ bool splitBinaryHeader(const QByteArray& bytes, const char* magic, BinaryHeader*
     const QByteArray head = bytes.left(int(kMaxHeaderBytes));
     const int dataMark = head.indexOf("\ndata\n");
     const int windowsDataMark = head.indexOf("\ndata\r\n");
+    const int carriageReturn = headerCarriageReturn(bytes, head.size());
+    if (carriageReturn >= 0)
+        return fail(error, binaryLineEndsError(lineNumberAt(head, carriageReturn), kClassicMacLineEnds));
     if (windowsDataMark >= 0 && (dataMark < 0 || windowsDataMark < dataMark))
         return fail(error, binaryLineEndsError(lineNumberAt(head, windowsDataMark + 1), kWindowsLineEnds));
     if (dataMark < 0)
@@ -465,7 +531,7 @@ bool parseVtc(const QByteArray& bytes, VtcFile* out, QString* error)
     if (type.size() != 2 || (type[1] != "int16" && type[1] != "float32"))
         return fail(error, lineError(*byKey[5], QStringLiteral("the type must be int16 or float32")));
     vtc.dataType = type[1] == "int16" ? VtcFile::kInt16 : VtcFile::kFloat32;
-    if (byKey[6] && !parseName(*byKey[6], byKey[6]->rest(1), true, kMaxProtocolFileNameBytes,
+    if (byKey[6] && !parseName(*byKey[6], byKey[6]->rest(1), NameEncoding::Latin1, kMaxProtocolFileNameBytes,
                                &vtc.linkedProtocol, error))
         return false;
 
@@ -488,7 +554,7 @@ bool parseVtc(const QByteArray& bytes, VtcFile* out, QString* error)
 bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error)
 {
     std::vector<Line> lines;
-    if (!splitLines(bytes, &lines, error))
+    if (!checkNoByteOrderMark(bytes, kVoiMagic, error) || !splitLines(bytes, &lines, error))
         return false;
     LineCursor cursor(lines);
     if (!expectMagic(cursor, kVoiMagic, error))
@@ -523,7 +589,7 @@ bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error)
         int voxels = 0;
         if (fields.size() < 3 || !parseInt(fields[1], 0, std::numeric_limits<int>::max(), &voxels))
             return fail(error, lineError(*line, QStringLiteral("expected 'voi <voxel count> <name>'")));
-        if (!parseName(*line, line->rest(2), false, kMaxVoiNameBytes, &voi.name, error)
+        if (!parseName(*line, line->rest(2), NameEncoding::Utf8OrLatin1, kMaxVoiNameBytes, &voi.name, error)
             || !checkCount(*line, voxels, cursor, QStringLiteral("voxels"), error))
             return false;
         voi.voxels.resize(std::size_t(voxels) * 3);
@@ -543,7 +609,7 @@ bool parseVois(const QByteArray& bytes, VoiFile* out, QString* error)
 bool parseProtocol(const QByteArray& bytes, ProtocolFile* out, QString* error)
 {
     std::vector<Line> lines;
-    if (!splitLines(bytes, &lines, error))
+    if (!checkNoByteOrderMark(bytes, kPrtMagic, error) || !splitLines(bytes, &lines, error))
         return false;
     LineCursor cursor(lines);
     if (!expectMagic(cursor, kPrtMagic, error))
@@ -551,7 +617,7 @@ bool parseProtocol(const QByteArray& bytes, ProtocolFile* out, QString* error)
     ProtocolFile protocol;
     const Line* line = nullptr;
     if (!expectKey(cursor, "name", &line, error)
-        || !parseName(*line, line->rest(1), true, kMaxProtocolNameBytes, &protocol.name, error))
+        || !parseName(*line, line->rest(1), NameEncoding::Latin1, kMaxProtocolNameBytes, &protocol.name, error))
         return false;
     if (!expectKey(cursor, "timing", &line, error)
         || !parseInts(*line, 1, 0, 1, &protocol.timingMode, error))
@@ -570,7 +636,7 @@ bool parseProtocol(const QByteArray& bytes, ProtocolFile* out, QString* error)
         int intervals = 0;
         if (fields.size() < 3 || !parseInt(fields[1], 0, std::numeric_limits<int>::max(), &intervals))
             return fail(error, lineError(*line, QStringLiteral("expected 'condition <interval count> <name>'")));
-        if (!parseName(*line, line->rest(2), true, kMaxConditionNameBytes, &condition.name, error)
+        if (!parseName(*line, line->rest(2), NameEncoding::Latin1, kMaxConditionNameBytes, &condition.name, error)
             || !checkCount(*line, intervals, cursor, QStringLiteral("intervals"), error))
             return false;
         condition.starts.reserve(std::size_t(intervals));

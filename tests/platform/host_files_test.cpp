@@ -204,6 +204,96 @@ TEST(HostFiles, RefusedLineEndsAreNamed)
     }
 }
 
+// What an editor or a conversion leaves in a file is named, with its line: a byte-order mark
+// before the magic line, a carriage return alone among LF line ends (never read as part of a
+// value), and a VOI name that is neither UTF-8 nor printable Latin-1 or that would not fit its
+// record once written as UTF-8.
+TEST(HostFiles, StrayBytesAreNamed)
+{
+    const QByteArray vmr = "STANDIN-VMR 1\ndims 1 2 2\ndata\n" + QByteArray(4, '\x01');
+    const QByteArray vtc = vtcHeader(kGoodVtcKeys) + QByteArray(8, '\0');
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+    const auto crOnlyButTheLast = [](QByteArray text) { return text.replace('\n', '\r').chopped(1) + '\n'; };
+    const auto bomError = [](const char* magic) {
+        return QStringLiteral("line 1: a UTF-8 byte-order mark (EF BB BF) is not accepted; the file must begin "
+                              "with \"%1\"")
+            .arg(QLatin1String(magic));
+    };
+    const QString macText = "classic Mac line ends (CR alone) are not accepted; lines must end in LF or CR LF";
+    const QString macBinary =
+        "classic Mac line ends (CR alone) are not accepted in a binary file; lines must end in LF alone";
+    const struct {
+        const char* name;
+        const Parser* parser;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"VMR after a byte-order mark", &parseAsVmr, byteOrderMark + vmr, bomError("STANDIN-VMR 1")},
+        {"VTC after a byte-order mark", &parseAsVtc, byteOrderMark + vtc, bomError("STANDIN-VTC 1")},
+        {"VOI after a byte-order mark", &parseAsVois, byteOrderMark + kGoodVoi, bomError("STANDIN-VOI 1")},
+        {"PRT after a byte-order mark", &parseAsProtocol, byteOrderMark + kGoodPrt, bomError("STANDIN-PRT 1")},
+        {"VOI name followed by a CR and a comment", &parseAsVois,
+         "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 1\nvoi 1 Right\r# old name: Left\n1 2 3\n",
+         "line 5: " + macText},
+        {"PRT condition name followed by a CR and a comment", &parseAsProtocol,
+         QByteArray(kGoodPrt).replace("Task", "Task\r# was Cue"), "line 8: " + macText},
+        {"VOI with CR line ends but an LF at the end", &parseAsVois, crOnlyButTheLast(kGoodVoi), "line 1: " + macText},
+        {"PRT with CR line ends but an LF at the end", &parseAsProtocol, crOnlyButTheLast(kGoodPrt),
+         "line 1: " + macText},
+        {"VMR whose dims line ends in CR", &parseAsVmr, QByteArray(vmr).replace("dims 1 2 2\n", "dims 1 2 2\r"),
+         "line 2: " + macBinary},
+        {"VTC whose volumes line ends in CR", &parseAsVtc, QByteArray(vtc).replace("volumes 2\n", "volumes 2\r"),
+         "line 2: " + macBinary},
+        {"VMR whose data line ends in CR", &parseAsVmr, QByteArray(vmr).replace("\ndata\n", "\ndata\r"),
+         "line 3: " + macBinary},
+        {"VTC whose data line ends in CR", &parseAsVtc, QByteArray(vtc).replace("\ndata\n", "\ndata\r"),
+         "line 8: " + macBinary},
+        {"VOI name in Windows quotes", &parseAsVois, QByteArray(kGoodVoi).replace("Second", "\x93Second\x94"),
+         "line 8: the name holds the byte 0x93, a control character in Latin-1, not a printable one"},
+        {"VOI name of 130 Latin-1 bytes, 260 in UTF-8", &parseAsVois,
+         QByteArray(kGoodVoi).replace("Second", QByteArray(130, '\xe9')), "line 8: the name is longer than 259 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE((*c.parser)(c.bytes, &error));
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+    }
+}
+
+// After the "data" line every byte is data: carriage returns there end no line, even where the
+// bytes spell another "data" line.
+TEST(HostFiles, CarriageReturnsInBinaryDataAreData)
+{
+    const QByteArray payload = "\r\ndata\r\r";
+    QString error;
+    VmrFile vmr;
+    ASSERT_TRUE(parseVmr("STANDIN-VMR 1\ndims 2 2 2\ndata\n" + payload, &vmr, &error)) << error.toStdString();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(vmr.voxels.data()), int(vmr.voxels.size())), payload);
+    VtcFile vtc;
+    ASSERT_TRUE(parseVtc(vtcHeader(kGoodVtcKeys) + payload, &vtc, &error)) << error.toStdString();
+    EXPECT_EQ(vtc.int16Samples, (std::vector<std::int16_t>{0x0a0d, 0x6164, 0x6174, 0x0d0d}));
+}
+
+// A VOI name is UTF-8 when its bytes are valid UTF-8; otherwise the whole name is read as the
+// names of a PRT file are, one Latin-1 character per byte, never with replacement characters.
+TEST(HostFiles, VoiNamesAreUtf8OrElseLatin1)
+{
+    const QByteArray longestLatin1 = QByteArray(129, '\xe9') + 'x';  // 259 bytes in UTF-8
+    QString error;
+    VoiFile vois;
+    ASSERT_TRUE(parseVois("STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 4\nvoi 0 R\xe9gion\n"
+                          "voi 0 \xc3\xa9t\xc3\xa9\nvoi 0 caf\xc3\xa9 \xe9\nvoi 0 "
+                              + longestLatin1 + "\n",
+                          &vois, &error))
+        << error.toStdString();
+    ASSERT_EQ(vois.vois.size(), 4u);
+    EXPECT_EQ(vois.vois[0].name, QString::fromUtf8("R\xc3\xa9gion"));
+    EXPECT_EQ(vois.vois[1].name, QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ(vois.vois[2].name, QString::fromUtf8("caf\xc3\x83\xc2\xa9 \xc3\xa9"));
+    EXPECT_EQ(vois.vois[3].name, QString(129, QChar(0xe9)) + 'x');
+}
+
 // Protocol names, and the linked protocol's file name in a VTC, are Latin-1: each byte one
 // character, whatever UTF-8 would make of it.
 TEST(HostFiles, ProtocolNamesAreLatin1Bytes)
