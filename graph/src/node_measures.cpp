@@ -4,11 +4,60 @@
 
 #include <Eigen/Eigenvalues>
 
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/depth_first_search.hpp>
+
 #include <cmath>
+#include <complex>
 #include <iostream>
 #include <limits>
 
 namespace tarvik {
+
+namespace {
+
+// True when the non-zero entries, read as directed links (i -> j for matrix(i, j) != 0, a
+// diagonal entry a loop), close no cycle. Such a matrix is a strictly triangular one with its
+// nodes reordered, so every eigenvalue is 0; the solver, working in floating point, does not
+// always find them so.
+bool links_close_no_cycle(const Eigen::MatrixXf& matrix)
+{
+    using Digraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
+    const auto n = static_cast<std::size_t>(matrix.rows());
+    Digraph links(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (matrix(Eigen::Index(i), Eigen::Index(j)) != 0.0f)
+                boost::add_edge(i, j, links);
+
+    // A depth-first search meets a back edge exactly when there is a cycle; a loop is one.
+    struct CycleFinder : boost::default_dfs_visitor {
+        bool* found;
+        void back_edge(Digraph::edge_descriptor, const Digraph&) const { *found = true; }
+    };
+    bool cycle = false;
+    CycleFinder finder;
+    finder.found = &cycle;
+    boost::depth_first_search(links, boost::visitor(finder));
+    return !cycle;
+}
+
+// Index of the leading eigenvalue: the largest real part; among equal real parts the largest
+// modulus, so a complex pair a +- bi goes before a real a; then the first in the solver's order.
+Eigen::Index leading_eigenvalue(const Eigen::VectorXcf& eigenvalues)
+{
+    Eigen::Index leading = 0;
+    for (Eigen::Index i = 1; i < eigenvalues.size(); ++i) {
+        const std::complex<float> candidate = eigenvalues(i);
+        const std::complex<float> best = eigenvalues(leading);
+        if (candidate.real() > best.real() ||
+            (candidate.real() == best.real() && std::abs(candidate) > std::abs(best)))
+            leading = i;
+    }
+    return leading;
+}
+
+}  // namespace
 
 Eigen::ArrayXf degree(const Eigen::MatrixXf& matrix)
 {
@@ -47,7 +96,8 @@ Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix)
         Eigen::ArrayXf::Constant(matrix.rows(), std::numeric_limits<float>::quiet_NaN());
     // The solver neither converges nor reports sensible values on non-finite weights, and
     // after a failure its eigenvalues are left uninitialised: they are never read then.
-    if (!matrix.allFinite())
+    // Links that close no cycle make every eigenvalue 0, whatever the solver would find.
+    if (!matrix.allFinite() || links_close_no_cycle(matrix))
         return undefined;
     const Eigen::EigenSolver<Eigen::MatrixXf> solver(matrix, true);
     if (solver.info() != Eigen::Success)
@@ -57,13 +107,15 @@ Eigen::ArrayXf eigenvector_centrality(const Eigen::MatrixXf& matrix)
     std::cout << solver.eigenvalues() << std::endl;
     std::cout << std::endl;
 
-    // The solver does not sort its eigenvalues: pick the leading one, first among equals.
-    const Eigen::VectorXcf& eigenvalues = solver.eigenvalues();
-    Eigen::Index leading = 0;
-    for (Eigen::Index i = 1; i < eigenvalues.size(); ++i)
-        if (eigenvalues(i).real() > eigenvalues(leading).real())
-            leading = i;
-    const Eigen::ArrayXf centrality = solver.eigenvectors().col(leading).real().cwiseAbs().array();
+    const Eigen::Index leading = leading_eigenvalue(solver.eigenvalues());
+    // The solver's eigenvalues are those of a matrix within about n * epsilon * |matrix| of
+    // this one, so an eigenvalue no larger than that cannot be told from 0.
+    const float rounding = static_cast<float>(matrix.rows()) * std::numeric_limits<float>::epsilon() *
+                           matrix.stableNorm();
+    if (std::abs(solver.eigenvalues()(leading)) <= rounding)
+        return undefined;
+    // The moduli of a unit eigenvector do not depend on the complex factor the solver chose.
+    const Eigen::ArrayXf centrality = solver.eigenvectors().col(leading).cwiseAbs().array();
     return centrality.allFinite() ? centrality : undefined;
 }
 

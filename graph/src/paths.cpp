@@ -4,6 +4,7 @@
 #include "internal.h"
 #include "matrix_print.h"
 
+#include <boost/graph/connected_components.hpp>
 #include <boost/graph/floyd_warshall_shortest.hpp>
 
 #include <cmath>
@@ -29,16 +30,50 @@ private:
     std::vector<float> lengths_;
 };
 
-// Edge (i, j), i <= j, of length 1 / weight: the upper triangle and the diagonal, which gives
-// self-loops.
-detail::WeightedGraph upper_triangle_graph(const Eigen::MatrixXf& matrix)
+// Length of the edge of `weight`: 1 / weight. A zero weight, of either sign, is an edge of
+// infinite length, and so is a NaN weight: the search leaves it out, and the caller marks the
+// pairs it could join as unknown.
+float edge_length(float weight)
 {
-    const Eigen::Index n = matrix.rows();
+    if (weight == 0.0f || std::isnan(weight))
+        return std::numeric_limits<float>::infinity();
+    return 1.0f / weight;
+}
+
+// Edge (i, j), i <= j, for every entry of the upper triangle and the diagonal (self-loops).
+detail::WeightedGraph upper_triangle_graph(const Eigen::MatrixXf& upper)
+{
+    const Eigen::Index n = upper.rows();
     detail::WeightedGraph graph = detail::graph_with_reserved_edges(n, n + 1);
     for (Eigen::Index i = 0; i < n; ++i)
         for (Eigen::Index j = i; j < n; ++j)
-            boost::add_edge(static_cast<std::size_t>(i), static_cast<std::size_t>(j), 1.0f / matrix(i, j), graph);
+            boost::add_edge(static_cast<std::size_t>(i), static_cast<std::size_t>(j), edge_length(upper(i, j)), graph);
     return graph;
+}
+
+// Sets entry (i, j), i < j, of `result` to NaN for every pair that a walk through a NaN weight
+// of `upper` can join: both nodes in the component of that weight, in the graph of the links
+// (every weight other than 0, NaN included). A NaN weight may stand for any length, a negative
+// one too, so the length of such a pair is unknown; pairs of other components keep theirs.
+void mark_pairs_of_unknown_length(const Eigen::MatrixXf& upper, Eigen::MatrixXf& result)
+{
+    const auto n = static_cast<std::size_t>(upper.rows());
+    boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS> links(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i; j < n; ++j)
+            if (upper(Eigen::Index(i), Eigen::Index(j)) != 0.0f)
+                boost::add_edge(i, j, links);
+    std::vector<std::size_t> component(n);
+    boost::connected_components(links, component.data());
+
+    std::vector<bool> unknown(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        if (upper.row(Eigen::Index(i)).hasNaN())
+            unknown[component[i]] = true;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (unknown[component[i]] && component[i] == component[j])
+                result(Eigen::Index(i), Eigen::Index(j)) = std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace
@@ -47,16 +82,20 @@ Eigen::MatrixXf shortest_paths(const Eigen::MatrixXf& matrix, bool invert)
 {
     if (!detail::is_square(matrix))
         return {};
+    // Only the upper triangle and the diagonal are read; the lower triangle stays 0, no link.
+    const Eigen::MatrixXf upper = matrix.triangularView<Eigen::Upper>();
+    // A negative weight, -inf included, is a negative cycle of the undirected graph.
+    if ((upper.array() < 0.0f).any())
+        return {};
 
-    const Eigen::Index n = matrix.rows();
-    const detail::WeightedGraph graph = upper_triangle_graph(matrix);
+    const Eigen::Index n = upper.rows();
+    const detail::WeightedGraph graph = upper_triangle_graph(upper);
     PathTable table(static_cast<std::size_t>(n));
     constexpr float infinity = std::numeric_limits<float>::max();
-    const bool no_negative_cycle = boost::floyd_warshall_all_pairs_shortest_paths(
-        graph, table, boost::get(boost::edge_weight, graph), std::less<float>(),
-        boost::closed_plus<float>(infinity), infinity, 0.0f);
-    if (!no_negative_cycle)
-        return {};
+    // No length is negative, so the search never finds a negative cycle.
+    boost::floyd_warshall_all_pairs_shortest_paths(graph, table, boost::get(boost::edge_weight, graph),
+                                                   std::less<float>(), boost::closed_plus<float>(infinity),
+                                                   infinity, 0.0f);
 
     Eigen::MatrixXf result = Eigen::MatrixXf::Zero(n, n);
     for (Eigen::Index i = 0; i < n; ++i) {
@@ -64,6 +103,8 @@ Eigen::MatrixXf shortest_paths(const Eigen::MatrixXf& matrix, bool invert)
         for (Eigen::Index j = i; j < n; ++j)
             result(i, j) = invert ? 1.0f / lengths[j] : lengths[j];
     }
+    if (upper.hasNaN())
+        mark_pairs_of_unknown_length(upper, result);
     result.diagonal().setOnes();
 
     detail::print_matrix(std::cout, result);

@@ -379,6 +379,96 @@ TEST(PathMeasures, ANonNegativeDiagonalNeverChangesTheResult)
     }
 }
 
+// Entries agree when both are NaN, both equal (infinities too), or, for a finite expected
+// value, within 1e-6 relatively.
+bool same_values(const MatrixXf& actual, const MatrixXf& expected)
+{
+    if (actual.rows() != expected.rows() || actual.cols() != expected.cols())
+        return false;
+    const auto a = actual.array();
+    const auto e = expected.array();
+    const auto close = e.isFinite() && (a - e).abs() <= 1e-6f * e.abs().max(1.0f);
+    return ((a.isNaN() && e.isNaN()) || a == e || close).all();
+}
+
+// The path lengths as shortest_paths() gives them with `invert` set.
+MatrixXf inverted(MatrixXf lengths)
+{
+    lengths.triangularView<Eigen::StrictlyUpper>() = lengths.cwiseInverse();
+    return lengths;
+}
+
+// -inf is a negative weight: the paths are refused. A NaN weight may stand for any length, so
+// the pairs a walk through it can join, those of its component, have no known length; every
+// other pair keeps its own. Hand-worked.
+TEST(PathMeasures, NegativeInfiniteAndNaNWeights)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const auto symmetric = [](MatrixXf upper) {
+        upper.triangularView<Eigen::StrictlyLower>() = upper.transpose();
+        return upper;
+    };
+    // 0 - 1 - 2 with weights 1 and NaN; 3 - 4 with weight 0.5 (length 2).
+    const MatrixXf two_components =
+        symmetric(MatrixXf{{0, 1, 0, 0, 0}, {0, 0, kNaN, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.5f}, {0, 0, 0, 0, 0}});
+    // Triangle 0, 1, 2 of unit weights but NaN between 1 and 2, beside a unit triangle 3, 4, 5.
+    MatrixXf triangles = side_by_side(complete_graph(3, 1.0f), complete_graph(3, 1.0f));
+    triangles(1, 2) = triangles(2, 1) = kNaN;
+
+    struct Case {
+        const char* what;
+        MatrixXf matrix;
+        MatrixXf lengths;  // empty: refused
+        ArrayXf nodal_global;
+        ArrayXf local;
+    };
+    const Case cases[] = {
+        {"-inf between two neighbours", MatrixXf{{0, 1, 1}, {1, 0, -kInf}, {1, -kInf, 0}}, MatrixXf(), ArrayXf(),
+         ArrayXf{{kNaN, 0, 0}}},
+        // Node 1's loop lies inside node 0's neighbourhood, as a negative loop would.
+        {"-inf on the diagonal", MatrixXf{{0, 1}, {1, -kInf}}, MatrixXf(), ArrayXf(), ArrayXf{{kNaN, 0}}},
+        {"-inf below the diagonal is never read", MatrixXf{{0, 1}, {-kInf, 0}}, MatrixXf{{1, 1}, {0, 1}},
+         ArrayXf{{1, 1}}, ArrayXf{{0, 0}}},
+        {"-0.0 is no link", MatrixXf{{0, -0.0f}, {-0.0f, 0}}, MatrixXf{{1, kInf}, {0, 1}}, ArrayXf{{0, 0}},
+         ArrayXf{{0, 0}}},
+        // A NaN weight is no neighbour; the pairs of 3 and 4 are unreachable from 0, 1, 2.
+        {"NaN in one of two components", two_components,
+         MatrixXf{{1, kNaN, kNaN, kInf, kInf},
+                  {0, 1, kNaN, kInf, kInf},
+                  {0, 0, 1, kInf, kInf},
+                  {0, 0, 0, 1, 2},
+                  {0, 0, 0, 0, 1}},
+         ArrayXf{{kNaN, kNaN, kNaN, 0.125f, 0.125f}}, ArrayXf::Zero(5)},
+        // Pair 0 - 1 has its own link of length 1, yet a walk 0 - 1 - 2 - 1 could be shorter.
+        {"NaN between two neighbours", triangles,
+         MatrixXf{{1, kNaN, kNaN, kInf, kInf, kInf},
+                  {0, 1, kNaN, kInf, kInf, kInf},
+                  {0, 0, 1, kInf, kInf, kInf},
+                  {0, 0, 0, 1, 1, 1},
+                  {0, 0, 0, 0, 1, 1},
+                  {0, 0, 0, 0, 0, 1}},
+         ArrayXf{{kNaN, kNaN, kNaN, 0.4f, 0.4f, 0.4f}}, ArrayXf{{kNaN, 0, 0, 1, 1, 1}}},
+        {"NaN loop of a linked node", MatrixXf{{0, 1, 0}, {1, kNaN, 0}, {0, 0, 0}},
+         MatrixXf{{1, kNaN, kInf}, {0, 1, kInf}, {0, 0, 1}}, ArrayXf{{kNaN, kNaN, 0}}, ArrayXf::Zero(3)},
+        {"NaN loop of an isolated node", MatrixXf{{0, 0.5f, 0}, {0.5f, 0, 0}, {0, 0, kNaN}},
+         MatrixXf{{1, 2, kInf}, {0, 1, kInf}, {0, 0, 1}}, ArrayXf{{0.25f, 0.25f, 0}}, ArrayXf::Zero(3)},
+        {"NaN below the diagonal is never read", MatrixXf{{0, 1}, {kNaN, 0}}, MatrixXf{{1, 1}, {0, 1}},
+         ArrayXf{{1, 1}}, ArrayXf{{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatrixXf lengths;
+        const std::string printed = stdout_of([&] { lengths = tarvik::shortest_paths(c.matrix, false); });
+        EXPECT_TRUE(same_values(lengths, c.lengths)) << lengths;
+        EXPECT_EQ(printed.empty(), c.lengths.size() == 0) << printed;
+        const PathMeasures measures = path_measures(c.matrix);
+        EXPECT_TRUE(same_values(measures.inverse_lengths, inverted(c.lengths))) << measures.inverse_lengths;
+        EXPECT_TRUE(same_values(measures.nodal_global.matrix(), c.nodal_global.matrix()))
+            << measures.nodal_global.transpose();
+        EXPECT_TRUE(same_values(measures.local.matrix(), c.local.matrix())) << measures.local.transpose();
+    }
+}
+
 TEST(LocalEfficiency, NegativeWeightInsideANeighbourhoodLeavesOnlyThatNodeUndefined)
 {
     // Nodes 1 and 2 are neighbours of node 0 and joined by a negative weight.
