@@ -115,6 +115,8 @@ MeasuredMatrix corr_with_status(const Eigen::MatrixXf& m)
     const std::vector<Eigen::Index> defined = rowsWithDeviation(m, norms);
     if (static_cast<Eigen::Index>(defined.size()) < n)
         result.status = MeasureStatus::ConstantRegions;
+    if (defined.empty())
+        return result;
 
     // Rows of unit norm: their dot products are the correlations. Only the lower triangle is
     // computed; reading it as a self-adjoint matrix mirrors it, so (i, j) and (j, i) are the same.
