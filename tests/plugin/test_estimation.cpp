@@ -137,7 +137,9 @@ TEST(EstimationUndefinedMatrices, ConstantRegionsAreNamedByTheirRows)
     threeConstant.row(0).setConstant(0.1f);
     threeConstant.row(1).setConstant(-3.3f);
 
-    for (const auto& [type, measure] : {std::pair{Correlation, "correlation"}, {PartialCorrelation, "partial correlation"}}) {
+    const std::pair<ConnectivityType, const char*> measures[] = {{Correlation, "correlation"},
+                                                                 {PartialCorrelation, "partial correlation"}};
+    for (const auto& [type, measure] : measures) {
         SCOPED_TRACE(type);
         estimation::UndefinedMatrices undefined;
         const ConnectivityMeasure noting = undefined.notingMeasure(type);

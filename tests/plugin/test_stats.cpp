@@ -162,7 +162,8 @@ Eigen::MatrixXf levelledRows(const std::vector<Level>& levels, int length, unsig
         const double common = normal(rng);
         for (Eigen::Index r = 0; r < n; ++r) {
             const double angle = 0.35 * static_cast<double>(r + 1);
-            const double signal = (r % 2 == 0 ? 1.0 : -1.0) * (std::cos(angle) * common + std::sin(angle) * normal(rng));
+            const double sign = r % 2 == 0 ? 1.0 : -1.0;
+            const double signal = sign * (std::cos(angle) * common + std::sin(angle) * normal(rng));
             const Level& level = levels[static_cast<std::size_t>(r)];
             m(r, t) = static_cast<float>(level.baseline + level.fluctuation * signal);
         }
