@@ -62,11 +62,37 @@ QString numberRuns(const QVector<int>& ascending)
     return runs.join(QStringLiteral(", "));
 }
 
-QString undefinedReason(stats::PartialCorrelationStatus status)
+QString measureName(ConnectivityType type)
 {
-    if (status == stats::PartialCorrelationStatus::TooFewVolumes)
-        return QStringLiteral("no more volumes than regions");
-    return QStringLiteral("singular correlation, a region repeats or combines others");
+    return type == PartialCorrelation ? QStringLiteral("partial correlation") : QStringLiteral("correlation");
+}
+
+// Why the matrices of one group of the log line are undefined. `regions` are the constant ones.
+QString undefinedReason(ConnectivityType type, stats::MeasureStatus status, const QVector<int>& regions)
+{
+    switch (status) {
+    case stats::MeasureStatus::TooFewVolumes:
+        return type == PartialCorrelation ? QStringLiteral("no more volumes than regions")
+                                          : QStringLiteral("fewer than two volumes");
+    case stats::MeasureStatus::Singular:
+        return QStringLiteral("singular correlation, a region repeats or combines others");
+    case stats::MeasureStatus::ConstantRegions:
+    case stats::MeasureStatus::Computed:
+        break;
+    }
+    if (regions.size() == 1)
+        return QStringLiteral("constant region %1, its row and column only").arg(regions.front());
+    return QStringLiteral("constant regions %1, their rows and columns only").arg(numberRuns(regions));
+}
+
+// The regions whose correlation is undefined: a NaN on the diagonal.
+QVector<int> undefinedRegions(const Eigen::MatrixXf& values)
+{
+    QVector<int> regions;
+    for (Eigen::Index i = 0; i < values.rows(); ++i)
+        if (std::isnan(values(i, i)))
+            regions << static_cast<int>(i);
+    return regions;
 }
 
 float valueRule(float x, MatrixValues values)
@@ -92,20 +118,26 @@ ConnectivityMeasure measureFor(ConnectivityType type)
 }
 
 struct UndefinedMatrices::Notes {
+    ConnectivityType type = Correlation;
     int matrices = 0;
-    std::map<stats::PartialCorrelationStatus, QVector<int>> byReason;
+    // The matrices by status and, for ConstantRegions, by the regions left undefined.
+    std::map<std::pair<stats::MeasureStatus, QVector<int>>, QVector<int>> byReason;
 };
 
 UndefinedMatrices::UndefinedMatrices() : m_notes(std::make_shared<Notes>()) {}
 
 ConnectivityMeasure UndefinedMatrices::notingMeasure(ConnectivityType type) const
 {
-    if (type != PartialCorrelation)
-        return measureFor(type);
-    return [notes = m_notes](const Eigen::MatrixXf& series) {
-        stats::PartialCorrelation result = stats::partial_corr_with_status(series);
-        if (result.status != stats::PartialCorrelationStatus::Computed)
-            notes->byReason[result.status] << notes->matrices;
+    m_notes->type = type;
+    const auto measured = type == PartialCorrelation ? &stats::partial_corr_with_status : &stats::corr_with_status;
+    return [notes = m_notes, measured](const Eigen::MatrixXf& series) {
+        stats::MeasuredMatrix result = measured(series);
+        if (result.status != stats::MeasureStatus::Computed) {
+            const QVector<int> regions = result.status == stats::MeasureStatus::ConstantRegions
+                ? undefinedRegions(result.values)
+                : QVector<int>();
+            notes->byReason[{result.status, regions}] << notes->matrices;
+        }
         ++notes->matrices;
         return std::move(result.values);
     };
@@ -117,14 +149,16 @@ QByteArray UndefinedMatrices::logLine(const QString& subjectName) const
         return {};
     int undefined = 0;
     QStringList reasons;
-    for (const auto& [status, matrices] : m_notes->byReason) {
+    for (const auto& [reason, matrices] : m_notes->byReason) {
         undefined += matrices.size();
-        reasons << undefinedReason(status) + QStringLiteral(": ") + numberRuns(matrices);
+        reasons << undefinedReason(m_notes->type, reason.first, reason.second) + QStringLiteral(": ")
+                + numberRuns(matrices);
     }
     // One arg() call, so that a "%1" in the subject's name is not taken for a place holder.
     return log_text::fit(
-        QStringLiteral("Plugin> %1: partial correlation undefined, set to 0, in %2 of %3 %4 (%5).")
-            .arg(subjectName, QString::number(undefined), QString::number(m_notes->matrices),
+        QStringLiteral("Plugin> %1: %2 undefined, set to 0, in %3 of %4 %5 (%6).")
+            .arg(subjectName, measureName(m_notes->type), QString::number(undefined),
+                 QString::number(m_notes->matrices),
                  m_notes->matrices == 1 ? QStringLiteral("matrix") : QStringLiteral("matrices"),
                  reasons.join(QStringLiteral("; ")))
             .toUtf8());

@@ -30,19 +30,32 @@ namespace estimation {
 // stats::corr for Correlation, stats::partial_corr for PartialCorrelation.
 ConnectivityMeasure measureFor(ConnectivityType type);
 
-// The matrices of one estimation whose partial correlation is undefined, and why, for one line of
-// the host log. The measure it hands out notes them while the task runs (matrix k is the
-// measure's k-th call); read the line only once the task has finished.
+// The matrices of one estimation that hold undefined entries, and why, for one line of the host
+// log: those whose measure, correlation or partial correlation, is undefined in whole or in the
+// rows and columns of some regions, entries that the clean-up sets to 0. The measure it hands out
+// notes them while the task runs (matrix k is the measure's k-th call); read the line only once
+// the task has finished.
 class UndefinedMatrices {
 public:
     UndefinedMatrices();
 
-    // measureFor(type); for PartialCorrelation it also notes every undefined matrix here.
+    // measureFor(type), noting every matrix that is not wholly defined here. The line names the
+    // measure of the latest call.
     ConnectivityMeasure notingMeasure(ConnectivityType type) const;
 
-    // "Plugin> <subject>: partial correlation undefined, set to 0, in <u> of <n> matrices
-    // (<reason>: <matrix numbers from 0, runs as 0-11>; ...)." in UTF-8, cut on a character
-    // boundary to the 255 bytes the host log takes; empty when no matrix is undefined.
+    // "Plugin> <subject>: <measure> undefined, set to 0, in <u> of <n> matrices (<reason>:
+    // <matrices>; ...)." in UTF-8, cut on a character boundary to the 255 bytes the host log
+    // takes; empty when every matrix is defined. <measure> is "correlation" or "partial
+    // correlation"; u counts the matrices named, n all of them ("matrix" when it is 1). Matrices
+    // and regions are numbered from 0 (a region by its row), in ascending order with runs
+    // written as 0-11. One reason per status, and per set of constant regions:
+    // - "fewer than two volumes" (correlation), "no more volumes than regions" (partial
+    //   correlation): the whole matrix;
+    // - "singular correlation, a region repeats or combines others" (partial correlation): the
+    //   whole matrix;
+    // - "constant region 4, its row and column only", "constant regions 2, 4, their rows and
+    //   columns only": the rows and columns of regions without a correlation (constant, or
+    //   holding a non-finite value); partial correlation leaves them out of the others' estimate.
     QByteArray logLine(const QString& subjectName) const;
 
 private:

@@ -17,34 +17,37 @@ Eigen::MatrixXf centredRows(const Eigen::MatrixXf& m)
     return m.colwise() - rowMeans;
 }
 
-// Every row multiplied by the power of two that brings its largest magnitude into [1, 2). A
-// correlation does not depend on a row's scale, and scaling by a power of two is exact, so rows
-// of ordinary amplitude correlate bit for bit as before, while the squares and products of very
-// small or very large ones no longer underflow or overflow single precision.
-Eigen::MatrixXf rowsAtUnitScale(const Eigen::MatrixXf& m)
+// Every row minus its own mean, in double precision. The mean's rounding leaves the centred row a
+// small mean of its own, taken out by a second pass (the corrected two-pass algorithm).
+Eigen::MatrixXd centredRowsInDouble(const Eigen::MatrixXf& m)
 {
-    Eigen::MatrixXf scaled = m;
-    for (Eigen::Index i = 0; i < m.rows(); ++i) {
-        const float largest = m.row(i).cwiseAbs().maxCoeff();
-        if (!std::isfinite(largest) || largest == 0.0f)
-            continue;
-        const int exponent = -std::ilogb(largest);
-        scaled.row(i) = m.row(i).unaryExpr([exponent](float x) { return std::ldexp(x, exponent); });
-    }
-    return scaled;
+    Eigen::MatrixXd centred = m.cast<double>();
+    centred.colwise() -= centred.rowwise().mean();
+    centred.colwise() -= centred.rowwise().mean();
+    return centred;
 }
 
-// The rows of a correlation matrix whose correlation is defined: a finite diagonal entry, and
-// finite entries against every other row with a finite diagonal entry.
+// The rows that have a correlation: not constant, and with a positive, finite norm once centred
+// (a non-finite value makes the norm NaN). A float constant centres to exact zeros in double (T
+// copies of it sum exactly for any T below 2^29, and the mean rounds back to it); testing for
+// equal values keeps constants out without relying on that.
+std::vector<Eigen::Index> rowsWithDeviation(const Eigen::MatrixXf& m, const Eigen::VectorXd& norms)
+{
+    std::vector<Eigen::Index> rows;
+    for (Eigen::Index i = 0; i < m.rows(); ++i) {
+        const bool constant = m.row(i).maxCoeff() == m.row(i).minCoeff();
+        if (!constant && std::isfinite(norms(i)) && norms(i) > 0.0)
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+// The rows of a correlation matrix whose correlation is defined: those with a finite diagonal.
 std::vector<Eigen::Index> rowsWithDefinedCorrelation(const Eigen::MatrixXf& C)
 {
-    std::vector<Eigen::Index> finiteDiagonal;
+    std::vector<Eigen::Index> defined;
     for (Eigen::Index i = 0; i < C.rows(); ++i)
         if (std::isfinite(C(i, i)))
-            finiteDiagonal.push_back(i);
-    std::vector<Eigen::Index> defined;
-    for (Eigen::Index i : finiteDiagonal)
-        if (C(i, finiteDiagonal).allFinite())
             defined.push_back(i);
     return defined;
 }
@@ -96,58 +99,62 @@ Eigen::MatrixXf cov(const Eigen::MatrixXf& m)
     return (centred * centred.transpose()) / static_cast<float>(m.cols() - 1);
 }
 
-Eigen::MatrixXf corr(const Eigen::MatrixXf& m)
+MeasuredMatrix corr_with_status(const Eigen::MatrixXf& m)
 {
     const Eigen::Index n = m.rows();
-    // No observations: no correlation is defined, and the estimation's clean-up turns NaN to 0.
-    if (m.cols() == 0)
-        return Eigen::MatrixXf::Constant(n, n, kNaN);
-
-    const float T = static_cast<float>(m.cols());
-    const Eigen::MatrixXf centred = centredRows(rowsAtUnitScale(m));
-    // Population deviation of the centred values, their (rounding-sized) mean taken out again.
-    const Eigen::ArrayXf centredMean = centred.rowwise().sum().array() / T;
-    const Eigen::ArrayXf deviation =
-        (centred.rowwise().squaredNorm().array() / T - centredMean.square()).sqrt();
-    const Eigen::MatrixXf dots = centred * centred.transpose();
-
-    Eigen::MatrixXf result(n, n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        for (Eigen::Index i = 0; i < n; ++i)
-            result(i, j) = dots(i, j) / (T * deviation(i) * deviation(j));
-
-    // A row whose deviation is zero has no correlation. Testing the computed deviation alone is
-    // not enough: a constant whose float mean is inexact (0.1, 3.3, 1000.1) leaves every centred
-    // value at the same rounding offset: the deviation formula cancels it to 0, so that the
-    // offsets' products give inf, or to NaN, and a tiny positive rest would correlate as noise.
-    const Eigen::ArrayXf spread = m.rowwise().maxCoeff() - m.rowwise().minCoeff();
-    for (Eigen::Index i = 0; i < n; ++i) {
-        if (spread(i) == 0.0f || !(deviation(i) > 0.0f)) {
-            result.row(i).setConstant(kNaN);
-            result.col(i).setConstant(kNaN);
-        }
+    MeasuredMatrix result{Eigen::MatrixXf::Constant(n, n, kNaN)};
+    if (n == 0)
+        return result;
+    if (m.cols() < 2) {
+        result.status = MeasureStatus::TooFewVolumes;
+        return result;
     }
+
+    const Eigen::MatrixXd centred = centredRowsInDouble(m);
+    const Eigen::VectorXd norms = centred.rowwise().norm();
+    const std::vector<Eigen::Index> defined = rowsWithDeviation(m, norms);
+    if (static_cast<Eigen::Index>(defined.size()) < n)
+        result.status = MeasureStatus::ConstantRegions;
+    if (defined.empty())
+        return result;
+
+    // Rows of unit norm: their dot products are the correlations. Only the lower triangle is
+    // computed; reading it as a self-adjoint matrix mirrors it, so (i, j) and (j, i) are the same.
+    const Eigen::MatrixXd unit = norms(defined).cwiseInverse().asDiagonal() * centred(defined, Eigen::all);
+    Eigen::MatrixXd products = Eigen::MatrixXd::Zero(unit.rows(), unit.rows());
+    products.selfadjointView<Eigen::Lower>().rankUpdate(unit);
+    Eigen::MatrixXd correlation = products.selfadjointView<Eigen::Lower>();
+    correlation = correlation.cwiseMax(-1.0).cwiseMin(1.0);
+    correlation.diagonal().setOnes();
+    result.values(defined, defined) = correlation.cast<float>();
     return result;
 }
 
-PartialCorrelation partial_corr_with_status(const Eigen::MatrixXf& m)
+Eigen::MatrixXf corr(const Eigen::MatrixXf& m)
 {
-    const Eigen::MatrixXf C = corr(m);
-    PartialCorrelation result{Eigen::MatrixXf::Constant(C.rows(), C.cols(), kNaN)};
+    return corr_with_status(m).values;
+}
+
+MeasuredMatrix partial_corr_with_status(const Eigen::MatrixXf& m)
+{
+    const MeasuredMatrix correlation = corr_with_status(m);
+    const Eigen::MatrixXf& C = correlation.values;
+    MeasuredMatrix result{Eigen::MatrixXf::Constant(C.rows(), C.cols(), kNaN), correlation.status};
+    if (correlation.status == MeasureStatus::TooFewVolumes)
+        return result;
     const std::vector<Eigen::Index> kept = rowsWithDefinedCorrelation(C);
     const auto k = static_cast<Eigen::Index>(kept.size());
     if (k == 0)
         return result;
     if (k >= m.cols()) {
-        result.status = PartialCorrelationStatus::TooFewVolumes;
+        result.status = MeasureStatus::TooFewVolumes;
         return result;
     }
 
-    const Eigen::MatrixXd correlation = C(kept, kept).cast<double>();
-    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(
-        0.5 * (correlation + correlation.transpose()));
+    const Eigen::MatrixXd correlations = C(kept, kept).cast<double>();
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(correlations);
     if (eigen.info() != Eigen::Success || !numericallyInvertible(eigen.eigenvalues())) {
-        result.status = PartialCorrelationStatus::Singular;
+        result.status = MeasureStatus::Singular;
         return result;
     }
 

@@ -88,21 +88,68 @@ TEST(EstimationMeasure, TypeChoosesCorrelationOrPartialCorrelation)
 
 TEST(EstimationUndefinedMatrices, OneLineNamesTheUndefinedBlocksByReason)
 {
-    // Five onsets over the planted series: blocks of 3, 2, 12, 6 and 1 volumes, the fourth with
-    // region 2 a copy of region 0. The single volume has no correlation at all, which is not
-    // the partial correlation's doing.
+    // Five onsets over the planted series: blocks of 3, 2, 12, 6 and 1 volumes, the third with
+    // region 1 constant, the fourth with region 2 a copy of region 0. Correlation is undefined
+    // only for the single volume and the constant region; partial correlation also for the
+    // regions that repeat and the blocks with no more volumes than regions.
     Eigen::MatrixXf ts = plantedSeries();
+    ts.block(1, 5, 1, 12).setConstant(2.5f);
     ts.block(2, 17, 1, 6) = ts.block(0, 17, 1, 6);
     const Subject::Protocol protocol =
         protocolOf({condition(0, {{1, 3}, {6, 17}}), condition(1, {{4, 5}, {18, 23}}), condition(2, {{24, 24}})});
 
-    estimation::UndefinedMatrices undefined;
-    const auto matrices = estimation::estimatePerOnset(protocol, undefined.notingMeasure(PartialCorrelation), ts);
-    ASSERT_EQ(matrices.size(), 5u);
-    EXPECT_TRUE(matrices[2].allFinite());
-    EXPECT_EQ(undefined.logLine(QStringLiteral("Subject 1")),
-              QByteArray("Plugin> Subject 1: partial correlation undefined, set to 0, in 3 of 5 matrices (no more "
-                         "volumes than regions: 0-1; singular correlation, a region repeats or combines others: 3)."));
+    const struct {
+        ConnectivityType type;
+        QByteArray line;
+    } cases[] = {
+        {Correlation, "Plugin> Subject 1: correlation undefined, set to 0, in 2 of 5 matrices (fewer than two "
+                      "volumes: 4; constant region 1, its row and column only: 2)."},
+        {PartialCorrelation, "Plugin> Subject 1: partial correlation undefined, set to 0, in 5 of 5 matrices (no "
+                             "more volumes than regions: 0-1, 4; singular correlation, a region repeats or combines "
+                             "others: 3; constant region 1, its row and column only: 2)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        estimation::UndefinedMatrices undefined;
+        const auto matrices = estimation::estimatePerOnset(protocol, undefined.notingMeasure(c.type), ts);
+        ASSERT_EQ(matrices.size(), 5u);
+        // The measure's own values, noted or not.
+        for (std::size_t k = 0; k < matrices.size(); ++k) {
+            const VolumeBlock block = estimation::onsetBlocks(protocol, ts.cols())[k];
+            const Eigen::MatrixXf expected =
+                estimation::measureFor(c.type)(ts.middleCols(block.firstColumn, block.columns));
+            EXPECT_TRUE(Same(matrices[k], expected)) << k;
+        }
+        EXPECT_EQ(undefined.logLine(QStringLiteral("Subject 1")), c.line);
+    }
+}
+
+// Regions left undefined within a matrix are named by their rows, one reason per set of them.
+TEST(EstimationUndefinedMatrices, ConstantRegionsAreNamedByTheirRows)
+{
+    Eigen::MatrixXf varying(5, 24);
+    for (int r = 0; r < 5; ++r)
+        for (int t = 0; t < 24; ++t)
+            varying(r, t) = std::sin(0.3f * (r + 1) * t + r) + 0.1f * std::cos(2.3f * t * t + r);
+    Eigen::MatrixXf lastButOneConstant = varying;
+    lastButOneConstant.row(3).setZero();
+    Eigen::MatrixXf threeConstant = lastButOneConstant;
+    threeConstant.row(0).setConstant(0.1f);
+    threeConstant.row(1).setConstant(-3.3f);
+
+    const std::pair<ConnectivityType, const char*> measures[] = {{Correlation, "correlation"},
+                                                                 {PartialCorrelation, "partial correlation"}};
+    for (const auto& [type, measure] : measures) {
+        SCOPED_TRACE(type);
+        estimation::UndefinedMatrices undefined;
+        const ConnectivityMeasure noting = undefined.notingMeasure(type);
+        for (const Eigen::MatrixXf& m : {lastButOneConstant, threeConstant, lastButOneConstant, varying})
+            noting(m);
+        EXPECT_EQ(undefined.logLine(QStringLiteral("S")),
+                  QByteArray("Plugin> S: ") + measure
+                      + " undefined, set to 0, in 3 of 4 matrices (constant regions 0-1, 3, their rows and columns "
+                        "only: 1; constant region 3, its row and column only: 0, 2).");
+    }
 }
 
 TEST(EstimationUndefinedMatrices, NothingToSayGivesNoLine)
@@ -114,9 +161,10 @@ TEST(EstimationUndefinedMatrices, NothingToSayGivesNoLine)
     defined.notingMeasure(PartialCorrelation)(plantedSeries());
     EXPECT_TRUE(defined.logLine(QStringLiteral("S")).isEmpty());
 
-    // Correlation is defined whatever the regions repeat.
+    // Correlation is defined whatever the regions repeat, and from two volumes on.
     estimation::UndefinedMatrices correlation;
     EXPECT_TRUE(correlation.notingMeasure(Correlation)(identical).isApprox(stats::corr(identical)));
+    EXPECT_TRUE(correlation.notingMeasure(Correlation)(plantedSeries().leftCols(2)).allFinite());
     EXPECT_TRUE(correlation.logLine(QStringLiteral("S")).isEmpty());
 
     estimation::UndefinedMatrices wholeRun;

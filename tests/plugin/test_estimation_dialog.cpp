@@ -188,6 +188,7 @@ private slots:
     void resultWithoutMatricesIsNotCompared();
     void emptySelectionIsEstimatedOnZeroRegions();
     void undefinedPartialCorrelationIsLoggedOnce();
+    void undefinedCorrelationOfTriggerBlocksIsLogged();
 
 private:
     template <typename T>
@@ -784,17 +785,18 @@ QString voiFileWithTwinOfFirst(const QString& voiPath)
     return path;
 }
 
-QStringList undefinedPartialCorrelationLines()
+// The host log's lines about matrices left undefined, of either measure.
+QStringList undefinedMatricesLines()
 {
-    return standin::Host::instance().log().filter(QStringLiteral("partial correlation undefined"));
+    return standin::Host::instance().log().filter(QStringLiteral(" undefined, set to 0, in "));
 }
 
 }  // namespace
 
 void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
 {
-    // The partial correlations estimated so far were all defined.
-    QVERIFY(undefinedPartialCorrelationLines().isEmpty());
+    // The correlation and partial correlations estimated so far were all defined.
+    QVERIFY(undefinedMatricesLines().isEmpty());
 
     // The block-design subject with a second copy of its first VOI: every block's correlation
     // matrix is singular.
@@ -812,12 +814,56 @@ void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
     widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
 
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), results + 1);
-    QCOMPARE(undefinedPartialCorrelationLines(),
+    QCOMPARE(undefinedMatricesLines(),
              QStringList{"Plugin> Twins: partial correlation undefined, set to 0, in 12 of 12 matrices (singular "
                          "correlation, a region repeats or combines others: 0-11)."});
     for (int k : {0, 11}) {
         const Eigen::MatrixXf cleaned = dumped(QStringLiteral("/correlation_mtx_%1_treatment_pass_2.csv").arg(k));
         QVERIFY2(near(cleaned, Eigen::MatrixXf::Zero(3, 3), 0.0f), qPrintable(show(cleaned)));
+    }
+}
+
+// The event run per protocol block with an empty VOI among the seeds: the single-volume trigger
+// blocks have no correlation at all, the others none for the empty region. One line says so.
+void EstimationDialogTest::undefinedCorrelationOfTriggerBlocksIsLogged()
+{
+    const standin::SampleSubject& events = m_truth.subjects[1];
+    QVERIFY(!events.protocolLinked);
+    QCOMPARE(QFileInfo(events.prtPath).fileName(), QStringLiteral("events.prt"));
+    QVERIFY(!events.emptyVois.empty());
+    const int empty = events.emptyVois.front();
+    const QVector<int> varying = plugin_session::nonEmptyVois(events, 2);
+    QCOMPARE(varying.size(), 2);
+
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(true);
+    const int row = addSubject(events, QStringLiteral("Events"));
+    QVERIFY(row >= 0);
+    const int prtColumn = 4;
+    QVERIFY(dialog_support::pickSubjectFile(m_dialog, row, prtColumn, events.prtPath));
+    chooseProfile(row);
+    const QVector<int> seeds = pickSeeds({varying[0], empty, varying[1]});
+    QCOMPARE(seeds.size(), 3);
+    const int emptyRow = seeds.indexOf(empty);
+    configure({false, true, false});
+    QVERIFY(compute(false));
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+
+    // Eight blocks in onset order: 20-volume "Checkerboard" events and single-volume "Target"
+    // triggers in turn.
+    QCOMPARE(undefinedMatricesLines(),
+             QStringList{QStringLiteral("Plugin> Events: correlation undefined, set to 0, in 8 of 8 matrices (fewer "
+                                        "than two volumes: 1, 3, 5, 7; constant region %1, its row and column only: "
+                                        "0, 2, 4, 6).")
+                             .arg(emptyRow)});
+    const Eigen::MatrixXf trigger = dumped("/correlation_mtx_1_treatment_pass_2.csv");
+    QVERIFY2(near(trigger, Eigen::MatrixXf::Zero(3, 3), 0.0f), qPrintable(show(trigger)));
+    const Eigen::MatrixXf event = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    QCOMPARE(event.rows(), Eigen::Index(3));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(event(emptyRow, i), 0.0f);
+        QCOMPARE(event(i, emptyRow), 0.0f);
+        if (i != emptyRow)
+            QCOMPARE(event(i, i), 1.0f);
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -24,14 +27,39 @@ Eigen::MatrixXf rows(std::initializer_list<std::initializer_list<float>> values)
     return m;
 }
 
-// The correlation of two rows straight from the textbook, in double, as a reference.
+// Pearson's r of two rows by the textbook two-pass formula, written out in long double, as a
+// reference; NaN when either row has no deviation.
 double pearson(const Eigen::MatrixXf& m, Eigen::Index i, Eigen::Index j)
 {
-    const Eigen::VectorXd a = m.row(i).cast<double>().transpose();
-    const Eigen::VectorXd b = m.row(j).cast<double>().transpose();
-    const Eigen::VectorXd ac = a.array() - a.mean();
-    const Eigen::VectorXd bc = b.array() - b.mean();
-    return ac.dot(bc) / std::sqrt(ac.squaredNorm() * bc.squaredNorm());
+    const Eigen::Index T = m.cols();
+    long double meanA = 0.0L, meanB = 0.0L;
+    for (Eigen::Index t = 0; t < T; ++t) {
+        meanA += m(i, t);
+        meanB += m(j, t);
+    }
+    meanA /= T;
+    meanB /= T;
+    long double ab = 0.0L, aa = 0.0L, bb = 0.0L;
+    for (Eigen::Index t = 0; t < T; ++t) {
+        const long double a = m(i, t) - meanA;
+        const long double b = m(j, t) - meanB;
+        ab += a * b;
+        aa += a * a;
+        bb += b * b;
+    }
+    if (aa == 0.0L || bb == 0.0L)
+        return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(ab / std::sqrt(aa * bb));
+}
+
+// Whether (i, j) and (j, i) hold the same bits, NaN included.
+bool bitwiseSymmetric(const Eigen::MatrixXf& c)
+{
+    for (Eigen::Index i = 0; i < c.rows(); ++i)
+        for (Eigen::Index j = 0; j < i; ++j)
+            if (std::memcmp(&c(i, j), &c(j, i), sizeof(float)) != 0)
+                return false;
+    return true;
 }
 
 Eigen::MatrixXf randomMatrix(int n, int t, unsigned seed)
@@ -110,6 +138,103 @@ TEST(StatsCorr, MatchesTextbookPearsonOnRandomInput)
             EXPECT_NEAR(c(i, j), pearson(m, i, j), 1e-5) << i << "," << j;
 }
 
+// A row of the baseline table: its level and the amplitude of its fluctuation around it.
+struct Level {
+    double baseline;
+    double fluctuation;
+};
+
+struct BaselineCase {
+    const char* name;
+    std::vector<Level> rows;
+};
+
+// Rows of `levels` over `length` volumes, rounded to float: row r is its baseline plus its
+// fluctuation times a signal that shares a common part with every other row, with alternating
+// signs, so that the correlations spread over (-1, 1).
+Eigen::MatrixXf levelledRows(const std::vector<Level>& levels, int length, unsigned seed)
+{
+    const auto n = static_cast<Eigen::Index>(levels.size());
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    Eigen::MatrixXf m(n, length);
+    for (Eigen::Index t = 0; t < length; ++t) {
+        const double common = normal(rng);
+        for (Eigen::Index r = 0; r < n; ++r) {
+            const double angle = 0.35 * static_cast<double>(r + 1);
+            const double sign = r % 2 == 0 ? 1.0 : -1.0;
+            const double signal = sign * (std::cos(angle) * common + std::sin(angle) * normal(rng));
+            const Level& level = levels[static_cast<std::size_t>(r)];
+            m(r, t) = static_cast<float>(level.baseline + level.fluctuation * signal);
+        }
+    }
+    return m;
+}
+
+// Correlation does not depend on a row's baseline: against a long double reference on the same
+// float input, every defined entry agrees within 1e-5, the diagonal is 1, |r| <= 1 and the
+// matrix is symmetric bit for bit. A row that rounds to a constant at its baseline (1e8 +- 8
+// over a few volumes may) has no correlation, as in the reference.
+TEST(StatsCorr, AnyBaselineMatchesADoublePrecisionPearson)
+{
+    const BaselineCase cases[] = {
+        {"baseline 0", {{0, 1}, {0, 1}, {0, 1}}},
+        {"baseline 1e3", {{1e3, 1}, {1e3, 1}, {1e3, 1}}},
+        {"3000 +- 0.3", {{3000, 0.3}, {3000, 0.3}, {3000, 0.3}}},
+        {"baseline 1e6", {{1e6, 1}, {1e6, 1}, {1e6, 1}}},
+        {"1e8 +- 8", {{1e8, 8}, {1e8, 8}, {1e8, 8}}},
+        {"negative baselines", {{-3000, 0.3}, {-1e6, 1}, {-1e8, 8}}},
+        {"mixed rows", {{0, 1}, {3000, 0.3}, {1e8, 8}, {-1e6, 1}, {-2.5e-3, 1e-7}}},
+        {"near the float range's ends", {{-3e38, 1e32}, {0, 2e37}, {0, 1e-40}, {1e-30, 1e-37}}},
+    };
+    for (const BaselineCase& c : cases) {
+        for (const int length : {2, 3, 1000, 4096}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << length << " volumes");
+            const Eigen::MatrixXf m = levelledRows(c.rows, length, static_cast<unsigned>(length));
+            const Eigen::MatrixXf r = stats::corr(m);
+            const Eigen::Index n = m.rows();
+            ASSERT_EQ(r.rows(), n);
+            ASSERT_EQ(r.cols(), n);
+            EXPECT_TRUE(bitwiseSymmetric(r)) << r;
+            int defined = 0;
+            for (Eigen::Index i = 0; i < n; ++i) {
+                const bool rowDefined = !std::isnan(pearson(m, i, i));
+                defined += rowDefined;
+                if (rowDefined)
+                    EXPECT_EQ(r(i, i), 1.0f) << i;
+                for (Eigen::Index j = 0; j < n; ++j) {
+                    const double expected = pearson(m, i, j);
+                    if (std::isnan(expected)) {
+                        EXPECT_TRUE(std::isnan(r(i, j))) << i << "," << j << "\n" << r;
+                        continue;
+                    }
+                    EXPECT_LE(std::abs(r(i, j)), 1.0f) << i << "," << j;
+                    EXPECT_NEAR(r(i, j), expected, 1e-5) << i << "," << j << "\n" << r;
+                }
+            }
+            if (length >= 1000)
+                EXPECT_EQ(defined, n) << "every row of a long run varies";
+        }
+    }
+}
+
+// Copies of a row scaled by a power of two, negated or shifted: |r| never exceeds 1.
+TEST(StatsCorr, LinearCopiesCorrelateAtMostOne)
+{
+    for (const int length : {3, 1000, 4096}) {
+        SCOPED_TRACE(testing::Message() << length << " volumes");
+        const Eigen::MatrixXf original = levelledRows({{3000, 0.3}}, length, 3);
+        Eigen::MatrixXf m(5, length);
+        m << original, 4.0f * original, -original, 0.5f * original, original.array() - 3000.0f;
+        const Eigen::MatrixXf r = stats::corr(m);
+        EXPECT_TRUE((r.array().abs() <= 1.0f).all()) << r;
+        const float signs[] = {1, 1, -1, 1, 1};
+        for (Eigen::Index i = 0; i < 5; ++i)
+            for (Eigen::Index j = 0; j < 5; ++j)
+                EXPECT_NEAR(r(i, j), signs[i] * signs[j], 1e-6) << i << "," << j;
+    }
+}
+
 TEST(StatsCorr, ConstantRowGivesNaNRowAndColumnOnly)
 {
     const Eigen::MatrixXf c = stats::corr(rows({{1, 2, 4, 3}, {5, 5, 5, 5}, {2, 1, 0, 1}}));
@@ -128,7 +253,7 @@ TEST(StatsCorr, ConstantRowGivesNaNRowAndColumnOnly)
 TEST(StatsCorr, EveryConstantRowGivesNaNWhateverItsValue)
 {
     const float constants[] = {0.1f, 3.3f, 1000.1f, 0.7f, -2.5e-3f, 12345.678f, 0.0f, 5.0f};
-    const int lengths[] = {3, 7, 10, 100, 1000};
+    const int lengths[] = {3, 7, 10, 100, 1000, 4096};
     for (const float constant : constants) {
         for (const int length : lengths) {
             SCOPED_TRACE(testing::Message() << "constant " << constant << ", " << length << " volumes");
@@ -176,6 +301,53 @@ TEST(StatsCorr, AnyAmplitudeCorrelatesAsAtUnitScale)
         for (Eigen::Index i = 0; i < 4; ++i)
             for (Eigen::Index j = 0; j < 4; ++j)
                 EXPECT_NEAR(c(i, j), pearson(m, i, j), 1e-5) << i << "," << j << "\n" << c;
+    }
+}
+
+// The status says whether the whole matrix, some regions' rows and columns, or nothing is
+// undefined, and the values agree with it.
+TEST(StatsCorr, StatusSaysWhereTheCorrelationIsUndefined)
+{
+    using Status = stats::MeasureStatus;
+    Eigen::MatrixXf constant = randomMatrix(4, 30, 2);
+    constant.row(1).setConstant(3.3f);
+    Eigen::MatrixXf nonFinite = randomMatrix(4, 30, 2);
+    nonFinite(3, 4) = std::numeric_limits<float>::infinity();
+    Eigen::MatrixXf twoConstants = randomMatrix(4, 2, 2);
+    twoConstants.row(0).setConstant(1.0f);
+    twoConstants.row(2).setZero();
+
+    const struct {
+        const char* name;
+        Eigen::MatrixXf series;
+        Status status;
+        std::vector<Eigen::Index> undefinedRegions;
+    } cases[] = {
+        {"varying regions", randomMatrix(4, 30, 1), Status::Computed, {}},
+        {"two volumes", randomMatrix(4, 2, 1), Status::Computed, {}},
+        {"a constant region", constant, Status::ConstantRegions, {1}},
+        {"a non-finite value", nonFinite, Status::ConstantRegions, {3}},
+        {"two constant regions over two volumes", twoConstants, Status::ConstantRegions, {0, 2}},
+        {"every region constant", Eigen::MatrixXf::Zero(3, 30), Status::ConstantRegions, {0, 1, 2}},
+        {"a single volume", randomMatrix(4, 1, 1), Status::TooFewVolumes, {0, 1, 2, 3}},
+        {"a single volume of a single region", randomMatrix(1, 1, 1), Status::TooFewVolumes, {0}},
+        {"no volume", Eigen::MatrixXf(4, 0), Status::TooFewVolumes, {0, 1, 2, 3}},
+        {"no region", Eigen::MatrixXf(0, 30), Status::Computed, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const stats::MeasuredMatrix r = stats::corr_with_status(c.series);
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_EQ(r.values.rows(), c.series.rows());
+        ASSERT_EQ(r.values.cols(), c.series.rows());
+        for (Eigen::Index i = 0; i < r.values.rows(); ++i) {
+            const bool undefined =
+                std::find(c.undefinedRegions.begin(), c.undefinedRegions.end(), i) != c.undefinedRegions.end();
+            EXPECT_EQ(r.values.row(i).array().isNaN().all(), undefined) << i << "\n" << r.values;
+            EXPECT_EQ(r.values.col(i).array().isNaN().all(), undefined) << i << "\n" << r.values;
+            EXPECT_EQ(std::isnan(r.values(i, i)), undefined) << i;
+        }
+        EXPECT_TRUE(bitwiseSymmetric(r.values));
     }
 }
 
@@ -258,8 +430,8 @@ TEST(StatsPartialCorr, ConstantRegionKeepsNaNAndTheOthersAreComputedWithoutIt)
         SCOPED_TRACE(testing::Message() << "constant " << constant);
         Eigen::MatrixXf m = randomMatrix(5, 30, 4);
         m.row(2).setConstant(constant);
-        const stats::PartialCorrelation result = stats::partial_corr_with_status(m);
-        EXPECT_EQ(result.status, stats::PartialCorrelationStatus::Computed);
+        const stats::MeasuredMatrix result = stats::partial_corr_with_status(m);
+        EXPECT_EQ(result.status, stats::MeasureStatus::ConstantRegions);
         const Eigen::MatrixXf& pc = result.values;
         ASSERT_EQ(pc.rows(), 5);
         for (Eigen::Index k = 0; k < 5; ++k) {
@@ -282,7 +454,7 @@ TEST(StatsPartialCorr, ConstantRegionKeepsNaNAndTheOthersAreComputedWithoutIt)
 
 TEST(StatsPartialCorr, SingularCorrelationGivesNaNEverywhereAndSaysWhy)
 {
-    using Status = stats::PartialCorrelationStatus;
+    using Status = stats::MeasureStatus;
     Eigen::MatrixXf identical = randomMatrix(4, 30, 2);
     identical.row(3) = identical.row(1);
     Eigen::MatrixXf nearlyIdentical = randomMatrix(4, 30, 3);
@@ -299,10 +471,13 @@ TEST(StatsPartialCorr, SingularCorrelationGivesNaNEverywhereAndSaysWhy)
         {{"a region that is the sum of two others", sum, 0}, Status::Singular},
         {{"more regions than volumes", randomMatrix(6, 5, 7), 0}, Status::TooFewVolumes},
         {{"as many regions as volumes", randomMatrix(5, 5, 8), 0}, Status::TooFewVolumes},
+        {{"a single volume", randomMatrix(3, 1, 1), 0}, Status::TooFewVolumes},
+        {{"a single volume of a single region", randomMatrix(1, 1, 1), 0}, Status::TooFewVolumes},
+        {{"no volume", Eigen::MatrixXf(3, 0), 0}, Status::TooFewVolumes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.name);
-        const stats::PartialCorrelation pc = stats::partial_corr_with_status(c.input.series);
+        const stats::MeasuredMatrix pc = stats::partial_corr_with_status(c.input.series);
         EXPECT_EQ(pc.status, c.status);
         ASSERT_EQ(pc.values.rows(), c.input.series.rows());
         ASSERT_EQ(pc.values.cols(), c.input.series.rows());
@@ -316,24 +491,28 @@ TEST(StatsPartialCorr, OnlyRegionsWithADefinedCorrelationCountAgainstTheVolumes)
     // Five varying regions and an empty one over six volumes: five regions fit.
     Eigen::MatrixXf m = randomMatrix(6, 6, 12);
     m.row(0).setConstant(3.0f);
-    const stats::PartialCorrelation pc = stats::partial_corr_with_status(m);
-    EXPECT_EQ(pc.status, stats::PartialCorrelationStatus::Computed);
+    const stats::MeasuredMatrix pc = stats::partial_corr_with_status(m);
+    EXPECT_EQ(pc.status, stats::MeasureStatus::ConstantRegions);
     EXPECT_TRUE(pc.values.row(0).array().isNaN().all());
     EXPECT_NEAR(pc.values(1, 2), residualCorrelation(m, 1, 2), 1e-3);
 }
 
 TEST(StatsPartialCorr, NothingToInvertIsNotASingularity)
 {
-    // No volume or a single one leaves no region with a defined correlation: NaN, as from corr.
-    for (const Eigen::MatrixXf& m : {Eigen::MatrixXf(3, 0), randomMatrix(3, 1, 1)}) {
-        const stats::PartialCorrelation pc = stats::partial_corr_with_status(m);
-        EXPECT_EQ(pc.status, stats::PartialCorrelationStatus::Computed);
-        EXPECT_TRUE(pc.values.array().isNaN().all());
-    }
+    // Every region constant: none has a correlation, so there is nothing to invert.
+    const stats::MeasuredMatrix constant = stats::partial_corr_with_status(Eigen::MatrixXf::Ones(3, 10));
+    EXPECT_EQ(constant.status, stats::MeasureStatus::ConstantRegions);
+    EXPECT_TRUE(constant.values.array().isNaN().all());
     // A single varying region is its own partial correlation.
     Eigen::MatrixXf one = randomMatrix(2, 4, 2);
     one.row(1).setZero();
-    EXPECT_EQ(stats::partial_corr(one)(0, 0), 1.0f);
+    const stats::MeasuredMatrix single = stats::partial_corr_with_status(one);
+    EXPECT_EQ(single.status, stats::MeasureStatus::ConstantRegions);
+    EXPECT_EQ(single.values(0, 0), 1.0f);
+    // No regions: an empty matrix, with nothing undefined in it.
+    const stats::MeasuredMatrix none = stats::partial_corr_with_status(Eigen::MatrixXf(0, 1));
+    EXPECT_EQ(none.status, stats::MeasureStatus::Computed);
+    EXPECT_EQ(none.values.size(), 0);
 }
 
 TEST(StatsPartialCorr, SeparatesADirectLinkFromAnIndirectOne)
