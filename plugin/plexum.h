@@ -71,6 +71,9 @@ private:
     void addSubjectToList(const QString& name, int row);
     void forceDisableFutureFunctionality();
     void setVOIsList();
+    // Compute is offered for a subject that has seed regions and no result yet, and for "All";
+    // while seeds are missing its tool tip says to pick them.
+    void updateComputeButton();
     void computeConnectivityForSubject(int row);
 
     // Subject table helpers (plexum.cpp)

@@ -21,6 +21,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -106,6 +107,15 @@ QList<QList<int>> cellStarts(const QPlainTextEdit* pane, int lines)
     return starts;
 }
 
+// A person's click on a tab of a tab widget.
+void clickTab(QTabWidget* tabs, QWidget* page)
+{
+    QTabBar* bar = tabs->tabBar();
+    realClick(bar, bar->tabRect(tabs->indexOf(page)).center());
+}
+
+const QString kPickSeedsFirst = QStringLiteral("Pick seed regions first: press \"select\" beside \"Seed to seed\".");
+
 }  // namespace
 
 class SubjectsAndResultsTest : public QObject {
@@ -117,6 +127,7 @@ private slots:
 
     void dataTabShowsEveryNameAndStatusInFull_data();
     void dataTabShowsEveryNameAndStatusInFull();
+    void computeWaitsForSeeds();
     void computeStaysGreyedForASubjectWithAResult();
     void groupPaneNamesRowsAndColumnsInClickOrder();
 
@@ -276,7 +287,7 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
 }
 
 // A subject with a result keeps Compute greyed through everything a user may do next; a subject
-// without one gets it back from the seed picker.
+// without one gets it from the seed picker.
 void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 {
     startDialog();
@@ -300,7 +311,7 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
         {"use protocol toggled", [&] { find<QTabWidget>("tabWidget")->setCurrentIndex(0);
                                        realClick(find<QCheckBox>("cbox_UseProtocol"));
                                        find<QTabWidget>("tabWidget")->setCurrentIndex(1); }, false},
-        {"the subject without a result", [&] { chooseProfile(QStringLiteral("Subject 2")); }, true},
+        {"the subject without a result or seeds", [&] { chooseProfile(QStringLiteral("Subject 2")); }, false},
         {"its seed picker cancelled with no seeds", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
         {"its seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {0, 1})); }, true},
         {"back to the estimated subject", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
@@ -314,6 +325,37 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
         QVERIFY2(compute->isEnabled() == step.enabled, step.what);
     }
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
+}
+
+// Choosing a subject's profile offers no Compute until the subject has seed regions: greyed, with
+// a tool tip that says what to do, also after a picker cancelled with entries clicked; seeds
+// taken with OK offer it, and it estimates them.
+void SubjectsAndResultsTest::computeWaitsForSeeds()
+{
+    startDialog();
+    completeSubject(truth().subjects[0]);
+    auto* tabs = find<QTabWidget>("tabWidget");
+    clickTab(tabs, find<QWidget>("tab_Connectivity"));
+    QCOMPARE(tabs->currentWidget(), find<QWidget>("tab_Connectivity"));
+    chooseProfile(QStringLiteral("Subject 1"));
+    auto* compute = find<QPushButton>("btn_Compute");
+    QCOMPARE(compute->text(), QStringLiteral("Compute"));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), kPickSeedsFirst);
+
+    QVERIFY(clickSeeds(dialog, {0, 1, 2}, PickerAnswer::Cancel));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), kPickSeedsFirst);
+
+    QVERIFY(clickSeeds(dialog, {0, 1, 2}, PickerAnswer::Ok));
+    QVERIFY(compute->isEnabled());
+    QCOMPARE(compute->toolTip(), QString());
+    realClick(compute);
+    auto* results = find<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 1);
+    QCOMPARE(results->item(0)->text(), QStringLiteral("Subject 1"));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), QString());
 }
 
 // Results selected in the order 2, 1 and then 1, 2: each pane table names its rows and columns
