@@ -28,6 +28,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -107,6 +108,21 @@ QList<QList<int>> cellStarts(const QPlainTextEdit* pane, int lines)
     return starts;
 }
 
+// A person dragging the right edge of a column's header `dx` pixels: a press on the edge, a
+// move with the button held, the release.
+void dragColumnEdge(QHeaderView* header, int column, int dx)
+{
+    QWidget* viewport = header->viewport();
+    const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                      header->height() / 2);
+    const QPoint to = edge + QPoint(dx, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, edge);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
 // A person's click on a tab of a tab widget.
 void clickTab(QTabWidget* tabs, QWidget* page)
 {
@@ -127,6 +143,7 @@ private slots:
 
     void dataTabShowsEveryNameAndStatusInFull_data();
     void dataTabShowsEveryNameAndStatusInFull();
+    void dataTabColumnsGrowButKeepWidthsSetByHand();
     void computeWaitsForSeeds();
     void computeStaysGreyedForASubjectWithAResult();
     void groupPaneNamesRowsAndColumnsInClickOrder();
@@ -325,6 +342,56 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
         QVERIFY2(compute->isEnabled() == step.enabled, step.what);
     }
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
+}
+
+// The file columns fit what their widgets show after every pick, but a column the user widened
+// keeps its width, also while the PRT column is hidden; one narrowed below its widgets is fitted
+// again at the next pick.
+void SubjectsAndResultsTest::dataTabColumnsGrowButKeepWidthsSetByHand()
+{
+    startDialog();
+    auto* table = find<QTableView>("tbl_Subjects");
+    QHeaderView* header = table->horizontalHeader();
+    auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    realClick(useProtocol);
+    QVERIFY(!table->isColumnHidden(PrtColumn));
+    realClick(find<QPushButton>("btn_AddSubject"));
+    QTest::qWait(50);  // the table places its row widgets once laid out
+    const int grid = table->showGrid() ? 1 : 0;
+    const auto fitted = [&](int column) {
+        return std::max(header->sectionSizeHint(column), rowWidget(0, column)->sizeHint().width() + grid);
+    };
+
+    const int widened = header->sectionSize(VtcColumn) + 60;
+    dragColumnEdge(header, VtcColumn, 60);
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
+    const int voiFit = fitted(VoiColumn);
+    dragColumnEdge(header, VoiColumn, -20);
+    QVERIFY(header->sectionSize(VoiColumn) < voiFit);
+    const int prtBefore = header->sectionSize(PrtColumn);
+
+    // The VTC links its protocol: the PRT button reads "ok - autoloaded", wider than "select".
+    const standin::SampleSubject& sample = truth().subjects[0];
+    QVERIFY(sample.protocolLinked);
+    QVERIFY(pickSubjectFile(dialog, 0, VtcColumn, sample.vtcPath));
+    QCOMPARE(qobject_cast<QPushButton*>(rowWidget(0, PrtColumn))->text(), QStringLiteral("ok - autoloaded"));
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
+    QCOMPARE(header->sectionSize(VoiColumn), voiFit);
+    QVERIFY(header->sectionSize(PrtColumn) > prtBefore);
+    QCOMPARE(header->sectionSize(PrtColumn), fitted(PrtColumn));
+
+    // Widened, hidden while the row completes, shown again: the PRT column kept its width.
+    const int prtWidened = header->sectionSize(PrtColumn) + 40;
+    dragColumnEdge(header, PrtColumn, 40);
+    QCOMPARE(header->sectionSize(PrtColumn), prtWidened);
+    realClick(useProtocol);
+    QVERIFY(table->isColumnHidden(PrtColumn));
+    QVERIFY(pickSubjectFile(dialog, 0, VoiColumn, sample.voiPath));
+    QVERIFY(!rowWidget(0, VoiColumn)->isEnabled());  // complete
+    realClick(useProtocol);
+    QVERIFY(!table->isColumnHidden(PrtColumn));
+    QCOMPARE(header->sectionSize(PrtColumn), prtWidened);
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
 }
 
 // Choosing a subject's profile offers no Compute until the subject has seed regions: greyed, with
