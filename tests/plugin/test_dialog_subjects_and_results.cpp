@@ -1,8 +1,8 @@
 // The main dialog as a researcher meets it with the sample workspace: the subject table shows its
-// file names and statuses in full at the dialog's default size, "Compute" stays greyed for a
-// subject that has its result, and the group comparison names the results it compares. Every
-// test function starts its own host and dialog; the plug-in is loaded with dlopen into this
-// process, which plays the host.
+// file names and statuses in full at the dialog's default size and keeps column widths set by
+// hand, "Compute" waits for seed regions and stays greyed for a subject that has its result, and
+// the group comparison names the results it compares. Every test function starts its own host
+// and dialog; the plug-in is loaded with dlopen into this process, which plays the host.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
