@@ -263,8 +263,10 @@ QString estimationRefusal(const Subject& subject)
 {
     if (!subject.loaded)
         return QStringLiteral("The subject's data could not be loaded. Aborting.");
-    // An empty selection is estimated on zero regions: 0 x 0 matrices.
+    // Zero regions would give 0 x 0 matrices, a result nothing can use.
     const QVector<int> seeds = subject.connectivityConfiguration().seedVois;
+    if (seeds.isEmpty())
+        return QStringLiteral("No seed regions are picked for this subject. Aborting.");
     const int vois = static_cast<int>(subject.timeSeries.size());
     const bool known = std::all_of(seeds.begin(), seeds.end(),
                                    [vois](int seed) { return seed >= 0 && seed < vois; });

@@ -129,8 +129,7 @@ std::vector<Eigen::MatrixXf> finishMatrices(std::vector<Eigen::MatrixXf> estimat
                                             MatrixValues values, const EstimationDump& dump);
 
 // Why the subject cannot be estimated, or an empty text when it can: it must have been loaded
-// through the host, and every selected seed VOI must be among its time series. An empty
-// selection is estimated on zero regions.
+// through the host, and it must have at least one selected seed VOI, each among its time series.
 QString estimationRefusal(const Subject& subject);
 
 }  // namespace estimation

@@ -81,11 +81,13 @@ Plexum::Plexum(QWidget* parent) : QDialog(parent), ui(new Ui_Plexum)
     ui->tbl_Subjects->setColumnHidden(PrtColumn, true);
     connect(subjectsModel, SIGNAL(subjectNameChanged(QString, int)), this,
             SLOT(subjectNameChanged(QString, int)));
-    // The name takes what the file columns leave; they fit their widgets (fitRowWidgetColumns).
+    // The name takes what the file columns leave; they start at their headers' widths and grow
+    // with their widgets (fitRowWidgetColumns).
     QHeaderView* header = ui->tbl_Subjects->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    fitRowWidgetColumns();
+    for (int column = VmrColumn; column <= PrtColumn; ++column)
+        header->resizeSection(column, header->sectionSizeHint(column));
 
     ui->cBox_connectivityProfile->setItemData(0, -1, Qt::UserRole);
 }
@@ -199,7 +201,10 @@ void Plexum::fitRowWidgetColumns()
     // The row widgets cover their cells less the grid line.
     const int grid = table->showGrid() ? 1 : 0;
     for (int column = VmrColumn; column <= PrtColumn; ++column) {
-        int width = header->sectionSizeHint(column);
+        // A hidden column reports no width; it keeps the one it had and is fitted when shown.
+        if (header->isSectionHidden(column))
+            continue;
+        int width = std::max(header->sectionSize(column), header->sectionSizeHint(column));
         for (int row = 0; row < subjectsModel->numberOfSubjects(); ++row) {
             if (const QWidget* widget = rowWidget(row, column))
                 width = std::max(width, widget->sizeHint().width() + grid);

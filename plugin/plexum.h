@@ -71,6 +71,9 @@ private:
     void addSubjectToList(const QString& name, int row);
     void forceDisableFutureFunctionality();
     void setVOIsList();
+    // Compute is offered for a subject that has seed regions and no result yet, and for "All";
+    // while seeds are missing its tool tip says to pick them.
+    void updateComputeButton();
     void computeConnectivityForSubject(int row);
 
     // Subject table helpers (plexum.cpp)
@@ -83,8 +86,9 @@ private:
     // Removes the subject of `row` unless results were estimated from it; false when refused.
     bool removeSubjectRow(int row);
     void renumberAfterRemoval(int removedRow);
-    // Sizes each file column to its widest row widget or its header, so that no document name
-    // or file status is cut; the name column takes the remaining width.
+    // Widens each shown file column to its widest row widget or its header, so that no document
+    // name or file status is cut; a column never narrows, so a width the user dragged it to
+    // stays. The name column takes the remaining width.
     void fitRowWidgetColumns();
     int profileEntryOf(int row) const;
     // Makes a combo box entry a bold heading that cannot be chosen.

@@ -36,11 +36,9 @@ void Plexum::subjectProfile_Changed(int index)
     if (!subject)
         return;
 
-    ui->btn_Compute->setEnabled(true);
     ui->btn_Compute->setText(currentSubject == -1 ? QStringLiteral("Compute All")
                                                   : QStringLiteral("Compute"));
-    if (currentSubject != -1 && subject->hasComputedConnectivity())
-        ui->btn_Compute->setEnabled(false);
+    updateComputeButton();
 
     const ConnectivityConfiguration configuration = subject->connectivityConfiguration();
     setVOIsList();
@@ -145,9 +143,21 @@ void Plexum::configurationSeedToSeedVOIs(bool)
     const int count = subject->numberOfVois(true);
     if (pickSeedVois(this, subject->voisNames(true), count, configuration.seedVois))
         subject->setConnectivityConfiguration(configuration);
+    updateComputeButton();
+}
+
+void Plexum::updateComputeButton()
+{
+    // "All" estimates no subject, so no seed selection holds it back.
+    const Subject* subject = currentSubject == -1 ? nullptr : profileSubject();
     // A subject is estimated once: its result stands, whatever seeds are picked afterwards.
-    ui->btn_Compute->setEnabled(!configuration.seedVois.isEmpty()
-                                && !subject->hasComputedConnectivity());
+    const bool estimated = subject && subject->hasComputedConnectivity();
+    const bool needsSeeds =
+        subject && !estimated && subject->connectivityConfiguration().seedVois.isEmpty();
+    ui->btn_Compute->setEnabled(!estimated && !needsSeeds);
+    ui->btn_Compute->setToolTip(
+        needsSeeds ? QStringLiteral("Pick seed regions first: press \"select\" beside \"Seed to seed\".")
+                   : QString());
 }
 
 void Plexum::click_MeasureCorrelation()

@@ -120,6 +120,40 @@ bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois)
     return driver.handled() == 1;
 }
 
+bool clickSeeds(QWidget* mainDialog, const QVector<int>& vois, PickerAnswer answer)
+{
+    auto* configure = child<QPushButton>(mainDialog, QStringLiteral("btn_ConfigureVOIs"));
+    if (!configure)
+        return false;
+    bool answered = false;
+    ModalDriver driver([&vois, answer, &answered](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>();
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!list || !buttons) {
+            modal->close();
+            return;
+        }
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (button->text() == QLatin1String("Select None"))
+                realClick(button);
+        }
+        for (int voi : vois) {
+            QListWidgetItem* item = list->item(voi);
+            list->scrollToItem(item);
+            realClick(list->viewport(), list->visualItemRect(item).center());
+        }
+        QPushButton* button = buttons->button(answer == PickerAnswer::Ok ? QDialogButtonBox::Ok
+                                                                         : QDialogButtonBox::Cancel);
+        answered = button->isEnabled();
+        if (answered)
+            realClick(button);
+        else
+            buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    realClick(configure);
+    return driver.handled() == 1 && answered;
+}
+
 void realClick(QWidget* widget, QPoint at)
 {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);

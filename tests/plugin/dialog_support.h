@@ -61,6 +61,11 @@ bool pickSubjectFile(QWidget* mainDialog, int row, int column, const QString& pa
 // Presses "select" beside "Seed to seed" and picks the VOIs at rows `vois` of the picker's list,
 // then "OK"; with no VOIs it cancels the picker. False when no picker opened.
 bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois);
+// The seed picker as a person uses it, with real clicks: "select" beside "Seed to seed", in the
+// picker "Select None", the entries at rows `vois` in that order, then `answer`. False when no
+// picker opened or the answer's button was greyed (the picker is then cancelled).
+enum class PickerAnswer { Ok, Cancel };
+bool clickSeeds(QWidget* mainDialog, const QVector<int>& vois, PickerAnswer answer);
 
 // A person's click: press, the event loop runs, release; at the widget's centre when `at` is null.
 void realClick(QWidget* widget, QPoint at = QPoint());

@@ -458,7 +458,7 @@ void DialogTest::profilesShowStoredSettingsWithoutStoringThem()
 
     chooseProfile(QStringLiteral("Subject 1"));
     QCOMPARE(compute->text(), QStringLiteral("Compute"));
-    QVERIFY(compute->isEnabled());
+    QVERIFY(!compute->isEnabled());  // no seeds picked yet
     QStringList names{QStringLiteral("select")};
     const standin::SampleSubject& first = truth.subjects[0];
     for (int i = 0; i < first.voiNames.size(); ++i) {

@@ -1,8 +1,8 @@
 // The main dialog as a researcher meets it with the sample workspace: the subject table shows its
-// file names and statuses in full at the dialog's default size, "Compute" stays greyed for a
-// subject that has its result, and the group comparison names the results it compares. Every
-// test function starts its own host and dialog; the plug-in is loaded with dlopen into this
-// process, which plays the host.
+// file names and statuses in full at the dialog's default size and keeps column widths set by
+// hand, "Compute" waits for seed regions and stays greyed for a subject that has its result, and
+// the group comparison names the results it compares. Every test function starts its own host
+// and dialog; the plug-in is loaded with dlopen into this process, which plays the host.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +21,14 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -106,6 +108,30 @@ QList<QList<int>> cellStarts(const QPlainTextEdit* pane, int lines)
     return starts;
 }
 
+// A person dragging the right edge of a column's header `dx` pixels: a press on the edge, a
+// move with the button held, the release.
+void dragColumnEdge(QHeaderView* header, int column, int dx)
+{
+    QWidget* viewport = header->viewport();
+    const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                      header->height() / 2);
+    const QPoint to = edge + QPoint(dx, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, edge);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// A person's click on a tab of a tab widget.
+void clickTab(QTabWidget* tabs, QWidget* page)
+{
+    QTabBar* bar = tabs->tabBar();
+    realClick(bar, bar->tabRect(tabs->indexOf(page)).center());
+}
+
+const QString kPickSeedsFirst = QStringLiteral("Pick seed regions first: press \"select\" beside \"Seed to seed\".");
+
 }  // namespace
 
 class SubjectsAndResultsTest : public QObject {
@@ -117,6 +143,8 @@ private slots:
 
     void dataTabShowsEveryNameAndStatusInFull_data();
     void dataTabShowsEveryNameAndStatusInFull();
+    void dataTabColumnsGrowButKeepWidthsSetByHand();
+    void computeWaitsForSeeds();
     void computeStaysGreyedForASubjectWithAResult();
     void groupPaneNamesRowsAndColumnsInClickOrder();
 
@@ -276,7 +304,7 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
 }
 
 // A subject with a result keeps Compute greyed through everything a user may do next; a subject
-// without one gets it back from the seed picker.
+// without one gets it from the seed picker.
 void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 {
     startDialog();
@@ -300,7 +328,7 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
         {"use protocol toggled", [&] { find<QTabWidget>("tabWidget")->setCurrentIndex(0);
                                        realClick(find<QCheckBox>("cbox_UseProtocol"));
                                        find<QTabWidget>("tabWidget")->setCurrentIndex(1); }, false},
-        {"the subject without a result", [&] { chooseProfile(QStringLiteral("Subject 2")); }, true},
+        {"the subject without a result or seeds", [&] { chooseProfile(QStringLiteral("Subject 2")); }, false},
         {"its seed picker cancelled with no seeds", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
         {"its seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {0, 1})); }, true},
         {"back to the estimated subject", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
@@ -314,6 +342,87 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
         QVERIFY2(compute->isEnabled() == step.enabled, step.what);
     }
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
+}
+
+// The file columns fit what their widgets show after every pick, but a column the user widened
+// keeps its width, also while the PRT column is hidden; one narrowed below its widgets is fitted
+// again at the next pick.
+void SubjectsAndResultsTest::dataTabColumnsGrowButKeepWidthsSetByHand()
+{
+    startDialog();
+    auto* table = find<QTableView>("tbl_Subjects");
+    QHeaderView* header = table->horizontalHeader();
+    auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    realClick(useProtocol);
+    QVERIFY(!table->isColumnHidden(PrtColumn));
+    realClick(find<QPushButton>("btn_AddSubject"));
+    QTest::qWait(50);  // the table places its row widgets once laid out
+    const int grid = table->showGrid() ? 1 : 0;
+    const auto fitted = [&](int column) {
+        return std::max(header->sectionSizeHint(column), rowWidget(0, column)->sizeHint().width() + grid);
+    };
+
+    const int widened = header->sectionSize(VtcColumn) + 60;
+    dragColumnEdge(header, VtcColumn, 60);
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
+    const int voiFit = fitted(VoiColumn);
+    dragColumnEdge(header, VoiColumn, -20);
+    QVERIFY(header->sectionSize(VoiColumn) < voiFit);
+    const int prtBefore = header->sectionSize(PrtColumn);
+
+    // The VTC links its protocol: the PRT button reads "ok - autoloaded", wider than "select".
+    const standin::SampleSubject& sample = truth().subjects[0];
+    QVERIFY(sample.protocolLinked);
+    QVERIFY(pickSubjectFile(dialog, 0, VtcColumn, sample.vtcPath));
+    QCOMPARE(qobject_cast<QPushButton*>(rowWidget(0, PrtColumn))->text(), QStringLiteral("ok - autoloaded"));
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
+    QCOMPARE(header->sectionSize(VoiColumn), voiFit);
+    QVERIFY(header->sectionSize(PrtColumn) > prtBefore);
+    QCOMPARE(header->sectionSize(PrtColumn), fitted(PrtColumn));
+
+    // Widened, hidden while the row completes, shown again: the PRT column kept its width.
+    const int prtWidened = header->sectionSize(PrtColumn) + 40;
+    dragColumnEdge(header, PrtColumn, 40);
+    QCOMPARE(header->sectionSize(PrtColumn), prtWidened);
+    realClick(useProtocol);
+    QVERIFY(table->isColumnHidden(PrtColumn));
+    QVERIFY(pickSubjectFile(dialog, 0, VoiColumn, sample.voiPath));
+    QVERIFY(!rowWidget(0, VoiColumn)->isEnabled());  // complete
+    realClick(useProtocol);
+    QVERIFY(!table->isColumnHidden(PrtColumn));
+    QCOMPARE(header->sectionSize(PrtColumn), prtWidened);
+    QCOMPARE(header->sectionSize(VtcColumn), widened);
+}
+
+// Choosing a subject's profile offers no Compute until the subject has seed regions: greyed, with
+// a tool tip that says what to do, also after a picker cancelled with entries clicked; seeds
+// taken with OK offer it, and it estimates them.
+void SubjectsAndResultsTest::computeWaitsForSeeds()
+{
+    startDialog();
+    completeSubject(truth().subjects[0]);
+    auto* tabs = find<QTabWidget>("tabWidget");
+    clickTab(tabs, find<QWidget>("tab_Connectivity"));
+    QCOMPARE(tabs->currentWidget(), find<QWidget>("tab_Connectivity"));
+    chooseProfile(QStringLiteral("Subject 1"));
+    auto* compute = find<QPushButton>("btn_Compute");
+    QCOMPARE(compute->text(), QStringLiteral("Compute"));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), kPickSeedsFirst);
+
+    QVERIFY(clickSeeds(dialog, {0, 1, 2}, PickerAnswer::Cancel));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), kPickSeedsFirst);
+
+    QVERIFY(clickSeeds(dialog, {0, 1, 2}, PickerAnswer::Ok));
+    QVERIFY(compute->isEnabled());
+    QCOMPARE(compute->toolTip(), QString());
+    realClick(compute);
+    auto* results = find<QListWidget>("list_ConnObjs");
+    QCOMPARE(results->count(), 1);
+    QCOMPARE(results->item(0)->text(), QStringLiteral("Subject 1"));
+    QVERIFY(!compute->isEnabled());
+    QCOMPARE(compute->toolTip(), QString());
 }
 
 // Results selected in the order 2, 1 and then 1, 2: each pane table names its rows and columns

@@ -418,13 +418,14 @@ TEST(EstimationDumpFiles, DisabledDumpWritesNothing)
 
 TEST(EstimationRefusal, OnlyLoadedSubjectsWithKnownSeedsAreEstimated)
 {
+    const QString noSeeds = QStringLiteral("No seed regions are picked for this subject. Aborting.");
     Subject subject;
     EXPECT_EQ(estimation::estimationRefusal(subject),
               QStringLiteral("The subject's data could not be loaded. Aborting."));
 
-    // Loaded from a VOI file without VOIs: only the empty selection can be estimated.
+    // Loaded from a VOI file without VOIs: nothing can be estimated.
     subject.loaded = true;
-    EXPECT_TRUE(estimation::estimationRefusal(subject).isEmpty());
+    EXPECT_EQ(estimation::estimationRefusal(subject), noSeeds);
     ConnectivityConfiguration configuration;
     configuration.seedVois = {0};
     subject.setConnectivityConfiguration(configuration);
@@ -442,7 +443,7 @@ TEST(EstimationRefusal, OnlyLoadedSubjectsWithKnownSeedsAreEstimated)
 
     configuration.seedVois = {};
     subject.setConnectivityConfiguration(configuration);
-    EXPECT_TRUE(estimation::estimationRefusal(subject).isEmpty()) << "empty selection";
+    EXPECT_EQ(estimation::estimationRefusal(subject), noSeeds) << "seeds cleared";
 
     subject.loaded = false;
     EXPECT_EQ(estimation::estimationRefusal(subject),

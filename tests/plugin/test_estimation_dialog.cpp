@@ -186,7 +186,7 @@ private slots:
     void groupComparisonOfDifferentResults();
     void filteredComparisonAbortsWithoutTrees();
     void resultWithoutMatricesIsNotCompared();
-    void emptySelectionIsEstimatedOnZeroRegions();
+    void subjectWithoutSeedsIsRefusedUntilSeedsArePicked();
     void undefinedPartialCorrelationIsLoggedOnce();
     void undefinedCorrelationOfTriggerBlocksIsLogged();
 
@@ -304,7 +304,7 @@ void EstimationDialogTest::init()
         {"groupComparisonOfDifferentResults", twoResults},
         {"filteredComparisonAbortsWithoutTrees", threeResults},
         {"resultWithoutMatricesIsNotCompared", threeResults},
-        {"emptySelectionIsEstimatedOnZeroRegions", {wholeRun, cancelled, perOnset, caseDifferent, withoutMatrices}},
+        {"subjectWithoutSeedsIsRefusedUntilSeedsArePicked", {wholeRun, cancelled, perOnset, caseDifferent, withoutMatrices}},
         {"undefinedPartialCorrelationIsLoggedOnce", twoResults},
     };
     for (Step step : before.value(QTest::currentTestFunction())) {
@@ -701,41 +701,43 @@ void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
     QCOMPARE(widget<QPlainTextEdit>("plain_GraphResults")->toPlainText(), pane);
 }
 
-void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
+void EstimationDialogTest::subjectWithoutSeedsIsRefusedUntilSeedsArePicked()
 {
-    // A sixth subject, never given seeds: Compute is offered and estimates zero regions.
+    // A sixth subject, never given seeds: Compute is greyed. Switched on and pressed all the
+    // same, it is refused, and nothing is listed or dumped.
     QCOMPARE(addSubject(m_truth.subjects[1]), 5);
     chooseProfile(5);
-    QVERIFY(widget<QPushButton>("btn_Compute")->isEnabled());
+    auto* computeButton = widget<QPushButton>("btn_Compute");
+    QVERIFY(!computeButton->isEnabled());
     configure({false, false, true});
-    widget<QCheckBox>("chkBox_ShowResults")->setChecked(true);
-    QVERIFY(compute(false));
-    widget<QCheckBox>("chkBox_ShowResults")->setChecked(false);
     auto* results = widget<QListWidget>("list_ConnObjs");
-    QCOMPARE(results->count(), 5);
-    QCOMPARE(results->item(4)->text(), QStringLiteral("Subject 6"));
+    const int listed = results->count();
+    const QStringList dumps = dumpFiles();
+    const Eigen::MatrixXf series = dumped("/connectivity_ts.csv");
+    computeButton->setEnabled(true);
+    QCOMPARE(refusalOf("btn_Compute"),
+             QStringLiteral("Cannot continue...|No seed regions are picked for this subject. Aborting."));
+    QCOMPARE(results->count(), listed);
+    QCOMPARE(dumpFiles(), dumps);
+    QVERIFY(near(dumped("/connectivity_ts.csv"), series, 0.0f));
 
-    // Its inspector opened on the 0 x 0 result.
-    QPointer<QWidget> inspector;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("ConnectivityObjectUI") && w->isVisible())
-            inspector = w;
-    }
-    QVERIFY(inspector);
-    QVERIFY(QTest::qWaitForWindowExposed(inspector));
-    inspector->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"/connectivity_ts.csv", "/correlation_mtx_0.csv", "/correlation_mtx_0_treatment_pass_1.csv",
-                             "/correlation_mtx_0_treatment_pass_2.csv", "/correlation_mtx_0_mst.csv"}) {
-        const QFileInfo file(m_dumpFolder + QLatin1String(name));
-        QVERIFY2(file.exists() && file.size() == 0, name);
-    }
+    // The refusal left the subject as it was: with seeds it is estimated.
+    const QVector<int> seeds = pickSeeds({0, 1, 2});
+    QCOMPARE(seeds.size(), 3);
+    QVERIFY(computeButton->isEnabled());
+    QVERIFY(computeButton->toolTip().isEmpty());
+    QVERIFY(compute(false));
+    QCOMPARE(results->count(), listed + 1);
+    QCOMPARE(results->item(listed)->text(), QStringLiteral("Subject 6"));
+    const Eigen::MatrixXf first = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    const Eigen::MatrixXf tree = dumped("/correlation_mtx_0_mst.csv");
+    QCOMPARE(first.rows(), Eigen::Index(3));
 
-    // Its 0 x 0 matrix and tree compare with the first result's by zero-filled spectra.
+    // Its 3 x 3 matrix and tree compare with the first result's 5 x 5 ones by zero-filled spectra.
     ModalDriver noBox([](QWidget* modal) { modal->close(); });
     for (bool filtered : {false, true}) {
         const int before = paneParagraphs().size();
-        select({4, 0});
+        select({listed, 0});
         widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(filtered);
         widget<QPushButton>("btn_ComputeGraphDistance")->click();
         const QStringList added = paneParagraphs().mid(before);
@@ -743,8 +745,9 @@ void EstimationDialogTest::emptySelectionIsEstimatedOnZeroRegions()
         QCOMPARE(added.mid(0, 4),
                  (QStringList{QStringLiteral("Group matrix sizes do not match. They will be padded with zeros."),
                               filtered ? kFiltered : kFull, kComputing, QStringLiteral("\tSubject 6\tSubject 1\t")}));
-        const Eigen::MatrixXf first = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
-        const double expected = paddedSpectralDistance(Eigen::MatrixXf(), first);
+        const Eigen::MatrixXf mine = filtered ? Eigen::MatrixXf(tree + tree.transpose()) : first;
+        const Eigen::MatrixXf other = filtered ? Eigen::MatrixXf(m_treeA + m_treeA.transpose()) : m_firstA;
+        const double expected = paddedSpectralDistance(mine, other);
         const QStringList row = added[4].split(QLatin1Char('\t'));
         QCOMPARE(row.value(0), QStringLiteral("Subject 6"));
         const double distance = row.value(2).toDouble();
