@@ -97,7 +97,9 @@ QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QP
     const QSize counted = size.boundedTo(room);
     const QPoint centred(available.left() + (available.width() - counted.width()) / 2,
                          available.top() + (available.height() - counted.height()) / 2);
-    const QPoint corner = available.topLeft();
+    // A step below the corner: window managers ignore a request for the screen's origin, and a
+    // title bar above the spot stays inside the area.
+    const QPoint corner = available.topLeft() + QPoint(0, kCascadeStep);
     const QList<QPoint> spots = cascadeFrom(centred, available, counted)
                                 + diagonalsFrom(corner, QPoint(0, kCascadeStep), available, counted)
                                 + diagonalsFrom(corner + QPoint(kCascadeStep, 0), QPoint(kCascadeStep, 0), available,

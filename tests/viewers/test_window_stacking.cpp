@@ -49,29 +49,29 @@ void WindowStackingTest::cascadePositions_data()
     QTest::newRow("moved half a step: out of the way")
         << wide << window << QList<QPoint>{{520, 300}} << QPoint(500, 300);
 
-    // 800 x 600: from (100, 100) three spots fit, then the cascade starts at the corner.
+    // 800 x 600: from (100, 100) three spots fit, then the cascade starts a step below the corner.
     const QRect small(0, 0, 800, 600);
     const QList<QPoint> centredDiagonal{{100, 100}, {140, 140}, {180, 180}};
-    QTest::newRow("cascade full: from the corner") << small << window << centredDiagonal << QPoint(0, 0);
-    QTest::newRow("last spot touching the edges")
-        << small << window
-        << centredDiagonal + QList<QPoint>{{0, 0}, {40, 40}, {80, 80}, {120, 120}, {160, 160}} << QPoint(200, 200);
-    // The window fits with its corner anywhere in (0, 0)..(200, 200): 6 x 6 spots a step apart.
+    QTest::newRow("cascade full: a step below the corner") << small << window << centredDiagonal << QPoint(0, 40);
+    QTest::newRow("last spot of that diagonal, touching the bottom")
+        << small << window << centredDiagonal + QList<QPoint>{{0, 40}, {40, 80}, {80, 120}, {120, 160}}
+        << QPoint(160, 200);
+    // The window fits with its corner anywhere in (0, 40)..(200, 200): 6 x 5 spots a step apart.
     QList<QPoint> everyStep, belowTheCornerDiagonal;
     for (int x = 0; x <= 200; x += 40)
-        for (int y = 0; y <= 200; y += 40) {
+        for (int y = 40; y <= 200; y += 40) {
             everyStep << QPoint(x, y);
-            if (y >= x)
+            if (y - 40 >= x)
                 belowTheCornerDiagonal << QPoint(x, y);
         }
-    const QList<QPoint> bothDiagonals = centredDiagonal + QList<QPoint>{{0, 0}, {40, 40}, {80, 80}, {120, 120},
-                                                                        {160, 160}, {200, 200}};
-    QTest::newRow("both diagonals full: a step down the left edge") << small << window << bothDiagonals << QPoint(0, 40);
+    const QList<QPoint> bothDiagonals =
+        centredDiagonal + QList<QPoint>{{0, 40}, {40, 80}, {80, 120}, {120, 160}, {160, 200}};
+    QTest::newRow("both diagonals full: a step further down") << small << window << bothDiagonals << QPoint(0, 80);
     QTest::newRow("that one full too: the next step down")
-        << small << window
-        << bothDiagonals + QList<QPoint>{{0, 40}, {40, 80}, {80, 120}, {120, 160}, {160, 200}} << QPoint(0, 80);
-    QTest::newRow("left edge used up: a step along the top edge")
-        << small << window << centredDiagonal + belowTheCornerDiagonal << QPoint(40, 0);
+        << small << window << bothDiagonals + QList<QPoint>{{0, 80}, {40, 120}, {80, 160}, {120, 200}}
+        << QPoint(0, 120);
+    QTest::newRow("left edge used up: a step to the right")
+        << small << window << centredDiagonal + belowTheCornerDiagonal << QPoint(40, 40);
     QTest::newRow("every spot taken: centred") << small << window << centredDiagonal + everyStep << QPoint(100, 100);
     // Every window drawn 2 pixels below and right of where it was put, the one at 160, 40 by 12:
     // every spot lies within half a step of one of them; 160, 40 keeps 12 pixels from all, the
@@ -107,15 +107,15 @@ void WindowStackingTest::windowsOpenedOneAfterAnother_data()
     QTest::addColumn<bool>("fits");  // the area holds the whole window with three steps to spare
 
     QTest::newRow("charts") << QRect(0, 0, 1600, 1000) << QSize(1114, 632) << 20 << true;
-    QTest::newRow("charts with their frames, many") << QRect(0, 0, 1600, 1000) << QSize(1116, 657) << 50 << true;
+    QTest::newRow("charts with their frames, many") << QRect(0, 0, 1600, 1000) << QSize(1116, 657) << 40 << true;
     QTest::newRow("small windows, second screen") << QRect(1600, 24, 1280, 976) << QSize(600, 400) << 60 << true;
-    // Counted as 680 x 480: 4 x 4 spots a step apart from the corner and 2 from the centre.
-    QTest::newRow("larger than the screen") << QRect(0, 0, 800, 600) << QSize(1114, 632) << 18 << false;
+    // Counted as 680 x 480: 4 x 3 spots a step apart below the corner and 2 from the centre.
+    QTest::newRow("larger than the screen") << QRect(0, 0, 800, 600) << QSize(1114, 632) << 14 << false;
 }
 
 // Windows of one size opened one after another, none closed: each comes up clear of all the
-// earlier ones by half a step, inside the area, and leaves a piece of every earlier one's title
-// bar (the top half step of the window) in view.
+// earlier ones by half a step, inside the area; while the diagonals down the left edge hold them,
+// each leaves a piece of every earlier one's title bar (the top half step of the window) in view.
 void WindowStackingTest::windowsOpenedOneAfterAnother()
 {
     QFETCH(QRect, available);
