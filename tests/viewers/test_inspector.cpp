@@ -371,6 +371,7 @@ void InspectorTest::returnPressesNoButton()
         click(computeButton(inspector, key));
 
     QStringList pressed;
+    QObject watching;  // the watch ends with this test
     const QList<QPushButton*> buttons = inspector->findChildren<QPushButton*>();
     int inTable = 0;
     for (QPushButton* button : buttons) {
@@ -378,7 +379,7 @@ void InspectorTest::returnPressesNoButton()
                                  ? button->text() + QLatin1Char(' ') + button->property("measure").toString()
                                  : button->objectName();
         inTable += featuresView(inspector)->isAncestorOf(button);
-        connect(button, &QPushButton::clicked, this, [&pressed, name] { pressed << name; });
+        connect(button, &QPushButton::clicked, &watching, [&pressed, name] { pressed << name; });
     }
     QVERIFY(buttons.contains(child<QPushButton>(inspector, "pushButton")));
     QVERIFY(buttons.contains(child<QPushButton>(inspector, "btn_exportFMRITS")));
