@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include <QApplication>
-
 #include <tarvik/tarvik.h>
 
 #include "connectivity_object_ui.h"
@@ -82,21 +80,9 @@ QStringList ConnectivityObject::ViewLabels() { return {}; }
 
 std::string ConnectivityObject::describe() { return {}; }
 
-namespace {
-
-QList<QWidget*> inspectors()
-{
-    QList<QWidget*> found;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<ConnectivityObjectUI*>(window))
-            found << window;
-    return found;
-}
-
-}  // namespace
-
 // The inspector has no Qt parent; the window system keeps it in front of the window that owns
-// this result (the main dialog), which may stay on top of every other window.
+// this result (the main dialog), which may stay on top of every other window. It opens clear of
+// the windows of every result in view.
 void ConnectivityObject::show()
 {
     if (!inspector) {
@@ -105,7 +91,7 @@ void ConnectivityObject::show()
         connect(created, SIGNAL(destroyed(QObject*)), this, SLOT(connectivityObjectUIDestroyed(QObject*)));
         auto* owner = qobject_cast<QWidget*>(parent());
         window_stacking::keepInFrontOf(created, owner);
-        window_stacking::placeClearOf(created, inspectors(), owner);
+        window_stacking::placeClearOf(created, ConnectivityObjectUI::resultWindows(), owner);
         inspector = created;
     }
     window_stacking::bringToFront(inspector);

@@ -1,5 +1,6 @@
 #include "connectivity_object_ui.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -118,6 +119,15 @@ ConnectivityObjectUI::ConnectivityObjectUI(ConnectivityObject* object, QWidget* 
 ConnectivityObjectUI::~ConnectivityObjectUI() { delete ui; }
 
 ConnectivityObject* ConnectivityObjectUI::parentConnectivityObject() const { return connectivityObject; }
+
+QList<QWidget*> ConnectivityObjectUI::resultWindows()
+{
+    QList<QWidget*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<ConnectivityObjectUI*>(window) || qobject_cast<ConnectivityObjectUI*>(window->parentWidget()))
+            found << window;
+    return found;
+}
 
 void ConnectivityObjectUI::forceDisableFutureFunctionality()
 {

@@ -32,6 +32,10 @@ public:
     // Disables the Filter and Nodes pages.
     void forceDisableFutureFunctionality();
 
+    // The windows of every result, shown or hidden: each inspector and the windows opened from it
+    // (matrix browser, circular plot, charts). A new one is placed clear of those in view.
+    static QList<QWidget*> resultWindows();
+
 private slots:
     void prepareNodesTable();
     void prepareGraphFeatures();

@@ -28,6 +28,7 @@ void ConnectivityObjectUI::plotCircular(bool)
             SLOT(circularPlot_displayRangeChanged(int,int)));
     circularPlot->setLabels();
     circularPlot->plotFirst();
+    window_stacking::placeClearOf(circularPlot, resultWindows(), this);
     window_stacking::bringToFront(circularPlot);
 }
 

@@ -1,7 +1,6 @@
 // The inspector's matrix browser and graph-measure charts.
 #include "connectivity_object_ui.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QPushButton>
 
@@ -18,22 +17,12 @@ namespace {
 
 using ConditionType = Subject::Protocol::Condition::Type;
 
-// The chart windows that are open now, of every inspector.
-QList<QWidget*> openCharts()
-{
-    QList<QWidget*> found;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if ((qobject_cast<LinePlot*>(window) || qobject_cast<TimeseriesLinePlot*>(window)) && window->isVisible())
-            found << window;
-    return found;
-}
-
-// Shows a new chart window clear of the open charts, titled after the result: its own title
-// (which heads the value axis) stays what the chart was plotted with.
+// Shows a new chart window clear of the result windows in view, titled after the result: its own
+// title (which heads the value axis) stays what the chart was plotted with.
 void showChart(QMainWindow* plot, QWidget* inspector, ConnectivityObject& object)
 {
     plot->setWindowTitle(resultWindowTitle(object.subjectName(), plot->windowTitle()));
-    window_stacking::placeClearOf(plot, openCharts(), inspector);
+    window_stacking::placeClearOf(plot, ConnectivityObjectUI::resultWindows(), inspector);
     plot->show();
 }
 
@@ -107,6 +96,7 @@ void ConnectivityObjectUI::plotConnectivityMatrix(bool)
     viewMatrix->colorizeMatrix();
     viewMatrix->fillOverview();
     viewMatrix->prepareColorbar();
+    window_stacking::placeClearOf(viewMatrix, resultWindows(), this);
     window_stacking::bringToFront(viewMatrix);
 }
 

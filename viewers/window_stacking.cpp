@@ -40,6 +40,19 @@ QList<QPoint> cascadeFrom(const QPoint& start, const QRect& available, const QSi
     return spots;
 }
 
+// The cascades from `first`, then from one `step` further at a time while the window still fits
+// where the cascade starts.
+QList<QPoint> diagonalsFrom(const QPoint& first, const QPoint& step, const QRect& available, const QSize& size)
+{
+    QList<QPoint> spots;
+    for (QPoint start = first;; start += step) {
+        const QList<QPoint> diagonal = cascadeFrom(start, available, size);
+        if (diagonal.isEmpty())
+            return spots;
+        spots += diagonal;
+    }
+}
+
 }  // namespace
 
 Qt::WindowFlags ownedWindowFlags()
@@ -84,8 +97,13 @@ QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QP
     const QSize counted = size.boundedTo(room);
     const QPoint centred(available.left() + (available.width() - counted.width()) / 2,
                          available.top() + (available.height() - counted.height()) / 2);
-    const QList<QPoint> spots =
-        cascadeFrom(centred, available, counted) + cascadeFrom(available.topLeft(), available, counted);
+    // A step below the corner: window managers ignore a request for the screen's origin, and a
+    // title bar above the spot stays inside the area.
+    const QPoint corner = available.topLeft() + QPoint(0, kCascadeStep);
+    const QList<QPoint> spots = cascadeFrom(centred, available, counted)
+                                + diagonalsFrom(corner, QPoint(0, kCascadeStep), available, counted)
+                                + diagonalsFrom(corner + QPoint(kCascadeStep, 0), QPoint(kCascadeStep, 0), available,
+                                                counted);
     for (const QPoint& spot : spots)
         if (isFree(spot, taken))
             return spot;

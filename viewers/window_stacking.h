@@ -44,13 +44,17 @@ void setStaysOnTop(QWidget* window, bool onTop);
 constexpr int kCascadeStep = 40;
 
 // Top-left corner for a new window of frame size `size` inside `available` (a screen's available
-// area), clear of the top-left corners in `taken`: the centred position, then one cascade step
-// down and to the right at a time while the window stays inside; then the same from the area's
-// top-left corner. A spot is free when no taken corner lies within half a step of it in both
-// directions. A window nearly as large as the area, or larger, counts as three steps smaller
-// than the area, so that it can still be cascaded (its lower right part then lies outside).
-// When no spot is free, the spot whose nearest taken corner is farthest away, the first such in
-// the order above (the centred position when every spot is taken exactly).
+// area), clear of the top-left corners in `taken`. The spots tried, in this order, each a
+// diagonal that goes one cascade step down and to the right at a time while the window stays
+// inside: from the centred position; from the point one step below the area's top-left corner
+// and then from points one step apart further down the left edge (each such diagonal lies below
+// the earlier ones, whose title bars therefore stay in view); last from points one step apart to
+// the right of that first point. A spot is free when no taken corner lies within half a step of
+// it in both directions; the first free spot is chosen. A window nearly as large as the area, or
+// larger, counts as three steps smaller than the area, so that it can still be cascaded (its
+// lower right part then lies outside). When no spot is free, the spot whose nearest taken corner
+// is farthest away, the first such in the order above (the centred position when every spot is
+// taken exactly).
 QPoint cascadePosition(const QRect& available, const QSize& size, const QList<QPoint>& taken);
 
 // Moves the top-level `window`, not yet shown, to `cascadePosition` on the screen of `reference`

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
@@ -29,10 +30,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "dialog_support.h"
 #include "inspector_support.h"
 #include "plugin_session.h"
+#include "window_stacking.h"
 
 using namespace dialog_support;
 
@@ -40,6 +43,12 @@ namespace {
 
 // How long the window manager may take to map, stack and frame a window.
 constexpr int kWindowManagerTimeout = 10000;
+
+// Charts enough to fill the centred diagonal and go on along others, both offscreen (on a screen
+// smaller than a chart) and on a 1600 x 1000 display.
+constexpr int kManyCharts = 10;
+
+constexpr int kHalfStep = window_stacking::kCascadeStep / 2;
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -197,6 +206,23 @@ void clickInWindow(QWidget* widget, QPoint at = QPoint())
     QFAIL(qPrintable(widget->objectName() + ": every press was cancelled by a focus change"));
 }
 
+// Whether no two of `windows` stand on one spot: the corners of their frames lie at least half a
+// cascade step apart, and so do the corners of their insides.
+bool eachOnASpotOfItsOwn(const QList<QWidget*>& windows)
+{
+    const auto apart = [](const QPoint& a, const QPoint& b) {
+        return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())) >= kHalfStep;
+    };
+    for (int i = 0; i < windows.size(); ++i)
+        for (int j = i + 1; j < windows.size(); ++j)
+            if (!apart(frameOf(windows[i]).topLeft(), frameOf(windows[j]).topLeft())
+                || !apart(windows[i]->geometry().topLeft(), windows[j]->geometry().topLeft())) {
+                qWarning("%s and %s", qPrintable(describe(windows[i])), qPrintable(describe(windows[j])));
+                return false;
+            }
+    return true;
+}
+
 }  // namespace
 
 class ResultWindowsTest : public QObject {
@@ -212,6 +238,8 @@ private slots:
     void keepOnTopKeepsTheResultWindowsInFront();
     void aSecondInspectorOpensClearOfTheFirst();
     void askingForAnOpenInspectorBringsItToTheFront();
+    void everyKindOfWindowOpensOnASpotOfItsOwn();
+    void manyChartsKeepTheirTitleBarsInView();
 
 private:
     template <typename T>
@@ -220,6 +248,8 @@ private:
         return requiredChild<T>(dialog, name);
     }
     QWidget* computeAndWaitForInspector(int subject);
+    // Clicks the buttons one after another, each once the window the last one opened is up.
+    void openWindowsFrom(const QList<QAbstractButton*>& buttons);
     // Opens the inspector of subject 1 and from it the matrix browser, the circular plot and a
     // chart, checking that each comes up in front.
     void openEveryWindowOfTheResult();
@@ -503,6 +533,104 @@ void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
         QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(inspectors[0], inspectors[1]), kWindowManagerTimeout);
     else
         QTRY_COMPARE(QApplication::activeWindow(), inspectors[0].data());
+}
+
+void ResultWindowsTest::openWindowsFrom(const QList<QAbstractButton*>& buttons)
+{
+    for (QAbstractButton* button : buttons) {
+        QVERIFY(button && button->isEnabled());
+        const QList<QWidget*> before = resultWindows();
+        clickInWindow(button);
+        if (QTest::currentTestFailed())
+            return;
+        QList<QWidget*> opened = resultWindows();
+        for (QWidget* window : before)
+            opened.removeOne(window);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.front()));
+        if (onX11())
+            QTRY_VERIFY2_WITH_TIMEOUT(managed(opened.front()), qPrintable(describe(opened.front())),
+                                      kWindowManagerTimeout);
+    }
+}
+
+// Two results, each with its inspector, circular plot and charts (the global efficiency chart
+// among them, twice), and a matrix browser: every window comes up on a spot of its own.
+void ResultWindowsTest::everyKindOfWindowOpensOnASpotOfItsOwn()
+{
+    using inspector_support::computeButton;
+    using inspector_support::inspectButton;
+    QCheckBox* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    for (int subject : {0, 1}) {
+        // The first result per block, so that it charts global efficiency; the second whole-run.
+        if (useProtocol->isChecked() != (subject == 0))
+            clickInWindow(useProtocol);
+        QCOMPARE(useProtocol->isChecked(), subject == 0);
+        QWidget* inspector = computeAndWaitForInspector(subject);
+        QVERIFY(inspector);
+        auto* tabs = inspector->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        const QStringList charted = subject == 0 ? QStringList{"global_efficiency", "strength", "global_efficiency"}
+                                                 : QStringList{"strength", "degree"};
+        openWindowsFrom({inspector->findChild<QPushButton*>(QStringLiteral("btn_CircularPlotConnMtx"))});
+        tabs->setCurrentIndex(1);
+        QList<QAbstractButton*> inspect;
+        for (const QString& key : charted) {
+            clickInWindow(computeButton(inspector, key));
+            inspect << inspectButton(inspector, key);
+        }
+        openWindowsFrom(inspect);
+        tabs->setCurrentIndex(0);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    openWindowsFrom({inspectors[1]->findChild<QPushButton*>(QStringLiteral("btn_PlotConnMtx"))});
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(resultWindows().size(), 2 + 2 + 3 + 2 + 1);
+    QVERIFY(eachOnASpotOfItsOwn(resultWindows()));
+}
+
+// Many charts of one result, more than one diagonal holds: each comes up on a spot of its own,
+// and on a real display every chart keeps a piece of its title bar in view (the screen is saved
+// as result_windows_many_charts.png to look at).
+void ResultWindowsTest::manyChartsKeepTheirTitleBarsInView()
+{
+    QWidget* inspector = computeAndWaitForInspector(0);
+    QVERIFY(inspector);
+    inspector->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    const QStringList keys{"clustering_coeff", "local_efficiency", "degree", "eigenvector_centrality", "strength",
+                           "nodal_ge"};
+    for (const QString& key : keys)
+        clickInWindow(inspector_support::computeButton(inspector, key));
+    QList<QAbstractButton*> inspect;
+    for (int chart = 0; chart < kManyCharts; ++chart)
+        inspect << inspector_support::inspectButton(inspector, keys[chart % keys.size()]);
+    openWindowsFrom(inspect);
+    if (QTest::currentTestFailed())
+        return;
+    QList<QWidget*> charts = resultWindows();
+    charts.removeOne(inspector);
+    QCOMPARE(charts.size(), kManyCharts);
+    QVERIFY(eachOnASpotOfItsOwn(resultWindows()));
+    if (!onX11())
+        return;
+
+    const QString shot = QDir::current().filePath(QStringLiteral("result_windows_many_charts.png"));
+    QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(shot), qPrintable(shot));
+    const QList<WId> order = stackingOrder();
+    for (const QWidget* chart : charts) {
+        const QRect frame = frameOf(chart);
+        QRegion titleBar(QRect(frame.topLeft(), QPoint(frame.right(), chart->geometry().top() - 1)));
+        QVERIFY2(!titleBar.isEmpty(), qPrintable(describe(chart) + " has no title bar"));
+        for (int above = order.indexOf(chart->winId()) + 1; above < order.size(); ++above)
+            if (const QWidget* other = visibleWindowWithId(order[above]))
+                titleBar -= frameOf(other);
+        int inView = 0;
+        for (const QRect& piece : titleBar)
+            inView += piece.width() * piece.height();
+        QVERIFY2(inView >= kHalfStep * kHalfStep, qPrintable(describe(chart) + ": its title bar is covered"));
+    }
 }
 
 QTEST_MAIN(ResultWindowsTest)

@@ -5,9 +5,12 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtTest>
@@ -46,6 +49,34 @@ ConnectivityObjectUI* inspectorOf(ConnectivityObject* object)
 
 void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+int visibleWindows()
+{
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        count += window->isVisible();
+    return count;
+}
+
+// A person's click on the tab of `page`.
+void chooseTab(QTabWidget* tabs, const char* page)
+{
+    const int index = tabs->indexOf(tabs->findChild<QWidget*>(QLatin1String(page)));
+    QVERIFY(index >= 0);
+    dialog_support::realClick(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
+// A person's click into a spin box, then a new value typed over the old one.
+void typeInto(QAbstractSpinBox* field, const QString& value)
+{
+    QVERIFY(field && field->isEnabled());
+    auto* text = field->findChild<QLineEdit*>();
+    dialog_support::realClick(text, text->rect().center());
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, value);
+}
+
 template <typename T>
 T* child(QWidget* inspector, const char* name)
 {
@@ -72,6 +103,7 @@ private slots:
     void rangeLabelsFollowTheSpanSlider();
     void filterAndNodesPagesStayDisabled();
     void nodesModelKeepsItsLabelsButAcceptsNoEdits();
+    void returnPressesNoButton();
     void grabsOfEveryPageAfterComputingEveryMeasure();
 
 private:
@@ -317,6 +349,96 @@ void InspectorTest::nodesModelKeepsItsLabelsButAcceptsNoEdits()
     QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
     QCOMPARE(model.numberOfNodes(), 0);
     QCOMPARE(model.flags(QModelIndex()), Qt::ItemIsEnabled);
+}
+
+// Return presses no button of the inspector, with the focus in an option field, in the measures
+// table, or wherever a click on a tab leaves it. Every push button of the shown inspector is
+// watched: those of the form and the compute and inspect buttons of the table, after some of the
+// latter were clicked (a clicked button that may be a default one becomes the default).
+void InspectorTest::returnPressesNoButton()
+{
+    ConnectivityObject* object = makeObject(
+        m_subject.get(), {randomConnectivity(4, 1), randomConnectivity(4, 2), randomConnectivity(4, 3)}, m_owner.get());
+    object->show();
+    QPointer<ConnectivityObjectUI> inspector = inspectorOf(object);
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    auto* tabs = child<QTabWidget>(inspector, "tabWidget");
+    click(child<QPushButton>(inspector, "btn_CircularPlotConnMtx"));  // enables the option fields
+    inspector->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(inspector));
+    chooseTab(tabs, "tab_GraphFeatures");
+    for (const char* key : {"degree", "global_efficiency"})
+        click(computeButton(inspector, key));
+
+    QStringList pressed;
+    QObject watching;  // the watch ends with this test
+    const QList<QPushButton*> buttons = inspector->findChildren<QPushButton*>();
+    int inTable = 0;
+    for (QPushButton* button : buttons) {
+        const QString name = button->objectName().isEmpty()
+                                 ? button->text() + QLatin1Char(' ') + button->property("measure").toString()
+                                 : button->objectName();
+        inTable += featuresView(inspector)->isAncestorOf(button);
+        connect(button, &QPushButton::clicked, &watching, [&pressed, name] { pressed << name; });
+    }
+    QVERIFY(buttons.contains(child<QPushButton>(inspector, "pushButton")));
+    QVERIFY(buttons.contains(child<QPushButton>(inspector, "btn_exportFMRITS")));
+    QVERIFY(buttons.contains(inspectButton(inspector, "global_efficiency")));
+    QVERIFY(inspectButton(inspector, "degree")->isEnabled());
+    QCOMPARE(inTable, 7 + 7);
+    // A pressed export button would wait for an answer in a modal dialog: close it.
+    QStringList dialogs;
+    QTimer dismiss;
+    connect(&dismiss, &QTimer::timeout, [&dialogs] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    dismiss.start(10);
+    const int windows = visibleWindows();
+
+    const auto pressReturn = [&](const QString& where) {
+        if (QTest::currentTestFailed())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && inspector->isAncestorOf(focus), qPrintable(where + ": the focus left the inspector"));
+        const QString seen = where + QStringLiteral(" (focus on %1): Return ").arg(focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(pressed.isEmpty(), qPrintable(seen + "pressed " + pressed.join(", ")));
+        QVERIFY2(dialogs.isEmpty(), qPrintable(seen + "opened " + dialogs.join(", ")));
+        QVERIFY(inspector && inspector->isVisible());
+        QCOMPARE(visibleWindows(), windows);
+    };
+    for (const char* field : {"sBox_CircPlot_NodesSize", "sBox_CircPlot_ThicknessMultiplier",
+                              "dsBox_CircPlot_EdgesThickness"}) {
+        chooseTab(tabs, "tab_Visualization");
+        typeInto(child<QAbstractSpinBox>(inspector, field), QStringLiteral("3"));
+        pressReturn(QLatin1String(field));
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    QTableView* table = featuresView(inspector);
+    chooseTab(tabs, "tab_GraphFeatures");
+    const QModelIndex name = table->model()->index(measureRow(inspector, "strength"), 1);
+    dialog_support::realClick(table->viewport(), table->visualRect(name).center());
+    QVERIFY(table->hasFocus());
+    pressReturn(QStringLiteral("the measures table"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A click on a tab moves the focus from the field into the page shown.
+    for (const char* page :
+         {"tab_Visualization", "tab_GraphFeatures", "tab_Nodes", "tab_Filter", "tab", "tab_Metadata"}) {
+        chooseTab(tabs, "tab_Visualization");
+        typeInto(child<QAbstractSpinBox>(inspector, "sBox_CircPlot_NodesSize"), QStringLiteral("12"));
+        chooseTab(tabs, page);
+        pressReturn(QStringLiteral("the page ") + QLatin1String(page));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void InspectorTest::grabsOfEveryPageAfterComputingEveryMeasure()

@@ -2,8 +2,12 @@
 // in front of its owner, and the stay-on-top switch that must keep the native window.
 #include <QDialog>
 #include <QMainWindow>
+#include <QRegion>
 #include <QWindow>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "dialog_support.h"
 #include "window_stacking.h"
@@ -16,10 +20,13 @@ class WindowStackingTest : public QObject {
 private slots:
     void cascadePositions_data();
     void cascadePositions();
+    void windowsOpenedOneAfterAnother_data();
+    void windowsOpenedOneAfterAnother();
     void keptInFrontWithoutAQtParent();
     void ownedWindowsFollowTheirParent();
     void stayOnTopChangesInPlace();
     void newWindowsStepAsideOnlyForVisibleOnes();
+    void aFrameInTheWayCountsLikeAnInside();
 };
 
 void WindowStackingTest::cascadePositions_data()
@@ -42,23 +49,37 @@ void WindowStackingTest::cascadePositions_data()
     QTest::newRow("moved half a step: out of the way")
         << wide << window << QList<QPoint>{{520, 300}} << QPoint(500, 300);
 
-    // 800 x 600: from (100, 100) three spots fit, then the cascade starts at the corner.
+    // 800 x 600: from (100, 100) three spots fit, then the cascade starts a step below the corner.
     const QRect small(0, 0, 800, 600);
-    QTest::newRow("cascade full: from the corner")
-        << small << window << QList<QPoint>{{100, 100}, {140, 140}, {180, 180}} << QPoint(0, 0);
-    QTest::newRow("last spot touching the edges")
-        << small << window
-        << QList<QPoint>{{100, 100}, {140, 140}, {180, 180}, {0, 0}, {40, 40}, {80, 80}, {120, 120}, {160, 160}}
-        << QPoint(200, 200);
-    QList<QPoint> everySpot{{100, 100}, {140, 140}, {180, 180}};
-    for (int corner = 0; corner <= 200; corner += 40)
-        everySpot << QPoint(corner, corner);
-    QTest::newRow("every spot taken: centred") << small << window << everySpot << QPoint(100, 100);
-    // Six windows, each drawn 2 pixels below and right of where it was put: every spot lies within
-    // half a step of one of them; 120, 120 keeps 18 pixels from all, the others 2.
-    const QList<QPoint> shifted{{102, 102}, {142, 142}, {182, 182}, {2, 2}, {42, 42}, {82, 82}};
-    QTest::newRow("every spot crowded: the least crowded")
-        << small << window << shifted << QPoint(120, 120);
+    const QList<QPoint> centredDiagonal{{100, 100}, {140, 140}, {180, 180}};
+    QTest::newRow("cascade full: a step below the corner") << small << window << centredDiagonal << QPoint(0, 40);
+    QTest::newRow("last spot of that diagonal, touching the bottom")
+        << small << window << centredDiagonal + QList<QPoint>{{0, 40}, {40, 80}, {80, 120}, {120, 160}}
+        << QPoint(160, 200);
+    // The window fits with its corner anywhere in (0, 40)..(200, 200): 6 x 5 spots a step apart.
+    QList<QPoint> everyStep, belowTheCornerDiagonal;
+    for (int x = 0; x <= 200; x += 40)
+        for (int y = 40; y <= 200; y += 40) {
+            everyStep << QPoint(x, y);
+            if (y - 40 >= x)
+                belowTheCornerDiagonal << QPoint(x, y);
+        }
+    const QList<QPoint> bothDiagonals =
+        centredDiagonal + QList<QPoint>{{0, 40}, {40, 80}, {80, 120}, {120, 160}, {160, 200}};
+    QTest::newRow("both diagonals full: a step further down") << small << window << bothDiagonals << QPoint(0, 80);
+    QTest::newRow("that one full too: the next step down")
+        << small << window << bothDiagonals + QList<QPoint>{{0, 80}, {40, 120}, {80, 160}, {120, 200}}
+        << QPoint(0, 120);
+    QTest::newRow("left edge used up: a step to the right")
+        << small << window << centredDiagonal + belowTheCornerDiagonal << QPoint(40, 40);
+    QTest::newRow("every spot taken: centred") << small << window << centredDiagonal + everyStep << QPoint(100, 100);
+    // Every window drawn 2 pixels below and right of where it was put, the one at 160, 40 by 12:
+    // every spot lies within half a step of one of them; 160, 40 keeps 12 pixels from all, the
+    // others 2.
+    QList<QPoint> shifted;
+    for (const QPoint& spot : centredDiagonal + everyStep)
+        shifted << spot + (spot == QPoint(160, 40) ? QPoint(12, 12) : QPoint(2, 2));
+    QTest::newRow("every spot crowded: the least crowded") << small << window << shifted << QPoint(160, 40);
 
     // Taller than the area less three steps: counted as 641 x 480, so it can still cascade.
     QTest::newRow("window taller than the screen") << small << QSize(641, 640) << QList<QPoint>{} << QPoint(79, 60);
@@ -76,6 +97,61 @@ void WindowStackingTest::cascadePositions()
     QFETCH(QList<QPoint>, taken);
     QFETCH(QPoint, expected);
     QCOMPARE(cascadePosition(available, size, taken), expected);
+}
+
+void WindowStackingTest::windowsOpenedOneAfterAnother_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fits");  // the area holds the whole window with three steps to spare
+
+    QTest::newRow("charts") << QRect(0, 0, 1600, 1000) << QSize(1114, 632) << 20 << true;
+    QTest::newRow("charts with their frames, many") << QRect(0, 0, 1600, 1000) << QSize(1116, 657) << 40 << true;
+    QTest::newRow("small windows, second screen") << QRect(1600, 24, 1280, 976) << QSize(600, 400) << 60 << true;
+    // Counted as 680 x 480: 4 x 3 spots a step apart below the corner and 2 from the centre.
+    QTest::newRow("larger than the screen") << QRect(0, 0, 800, 600) << QSize(1114, 632) << 14 << false;
+}
+
+// Windows of one size opened one after another, none closed: each comes up clear of all the
+// earlier ones by half a step, inside the area; while the diagonals down the left edge hold them,
+// each leaves a piece of every earlier one's title bar (the top half step of the window) in view.
+void WindowStackingTest::windowsOpenedOneAfterAnother()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QFETCH(bool, fits);
+    const int halfStep = window_stacking::kCascadeStep / 2;
+    QList<QPoint> open;
+    for (int i = 0; i < count; ++i) {
+        const QPoint spot = cascadePosition(available, size, open);
+        for (const QPoint& earlier : open)
+            QVERIFY2(std::max(std::abs(spot.x() - earlier.x()), std::abs(spot.y() - earlier.y())) >= halfStep,
+                     qPrintable(QStringLiteral("window %1 at %2,%3 next to one at %4,%5")
+                                    .arg(i).arg(spot.x()).arg(spot.y()).arg(earlier.x()).arg(earlier.y())));
+        const QRect onScreen = QRect(spot, size).intersected(available);
+        QCOMPARE(onScreen.topLeft(), spot);
+        if (fits)
+            QCOMPARE(onScreen.size(), size);
+        else
+            QVERIFY(onScreen.width() >= 3 * window_stacking::kCascadeStep
+                    && onScreen.height() >= 3 * window_stacking::kCascadeStep);
+        open << spot;
+    }
+    if (!fits)
+        return;
+    for (int i = 0; i < count; ++i) {
+        QRegion titleBar(QRect(open[i], QSize(size.width(), halfStep)));
+        for (int later = i + 1; later < count; ++later)
+            titleBar -= QRect(open[later], size);
+        int inView = 0;
+        for (const QRect& piece : titleBar)
+            inView += piece.width() * piece.height();
+        QVERIFY2(inView >= halfStep * halfStep,
+                 qPrintable(QStringLiteral("the title bar of window %1 at %2,%3 is covered")
+                                .arg(i).arg(open[i].x()).arg(open[i].y())));
+    }
 }
 
 void WindowStackingTest::keptInFrontWithoutAQtParent()
@@ -187,6 +263,31 @@ void WindowStackingTest::newWindowsStepAsideOnlyForVisibleOnes()
     QCOMPARE(placed.pos(), unlisted.pos());
     QCOMPARE(placed.pos(), hidden.pos());
     QVERIFY(placed.pos() != shown.pos());
+}
+
+// Before a window is shown, it is not known whether the spot it is moved to becomes the corner of
+// its frame or of its inside. An open window whose frame lies within half a step of the first
+// spot, its inside just half a step away, keeps the next window off that spot.
+void WindowStackingTest::aFrameInTheWayCountsLikeAnInside()
+{
+    QDialog open, probe, placed;
+    for (QDialog* window : {&open, &probe, &placed})
+        window->resize(300, 200);
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    const QPoint frame = open.geometry().topLeft() - open.frameGeometry().topLeft();
+    QVERIFY2(frame.x() > 0 || frame.y() > 0, "the window system draws no frame to test with");
+
+    window_stacking::placeClearOf(&probe, {}, nullptr);
+    const QPoint first = probe.pos();
+    const int offset = window_stacking::kCascadeStep / 2 - std::max(frame.x(), frame.y());
+    open.move(first + QPoint(offset, offset));
+    QTRY_COMPARE(open.frameGeometry().topLeft(), first + QPoint(offset, offset));
+    const QPoint inside = open.geometry().topLeft() - first;
+    QCOMPARE(std::max(inside.x(), inside.y()), window_stacking::kCascadeStep / 2);
+
+    window_stacking::placeClearOf(&placed, {&open}, nullptr);
+    QVERIFY(placed.pos() != first);
 }
 
 QTEST_MAIN(WindowStackingTest)
