@@ -257,9 +257,8 @@ private slots:
         QImage image;
         QVERIFY(image.load(file, "PNG"));
         QCOMPARE(image.size(), plot->lineChartView()->size());
-        const QString kept = viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_export.png");
-        QFile::remove(kept);
-        QVERIFY(QFile::copy(file, kept));
+        // Saved over any earlier copy in one step: the runs of each style may keep it at once.
+        QVERIFY(image.save(viewer_fixtures::grabFolder() + QStringLiteral("/global_efficiency_export.png")));
         // The marked line runs in the chart's series colour across the plot area.
         const QColor line = plot->lineSeries()->color();
         int linePixels = 0;
