@@ -71,8 +71,9 @@ struct FileToSave {
 // Saves the files of one export. First every name is checked: when some cannot be written
 // (unwritableFiles), they are named in an "Error" box and nothing is written. With
 // ReplaceQuestion::ByCaller the existing files are then named in one question, and No writes
-// nothing. Then each file is written; the files that could not be written are named in one
-// "Error" box, and those written whole stay.
+// nothing (with ReplaceQuestion::ByDialog the file dialog has asked). Then each file is
+// written; the files that could not be written are named in one "Error" box, and those written
+// whole stay.
 void saveFiles(QWidget* parent, const std::vector<FileToSave>& files, ReplaceQuestion question);
 
 // Each asks for a file name (the dialog asks before replacing) and saves one file, telling the
