@@ -1,5 +1,6 @@
 #include "estimation.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <QVector>
 
@@ -244,8 +245,11 @@ void EstimationDump::write(const Eigen::MatrixXf& matrix, const QString& name) c
 {
     if (!m_enabled)
         return;
-    const std::string path = (m_folder + name).toUtf8().toStdString();
-    tarvik::to_csv(matrix, path);
+    const QString path = m_folder + name;
+    // No message box in the middle of an estimation: a dump that cannot be written (it is
+    // written whole or not at all) is named in the debug output only.
+    if (!tarvik::to_csv(matrix, path.toUtf8().toStdString()))
+        qWarning().noquote() << "Dump file not written:" << path;
 }
 
 std::vector<Eigen::MatrixXf> finishMatrices(std::vector<Eigen::MatrixXf> estimated,

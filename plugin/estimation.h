@@ -100,6 +100,8 @@ QString matrixDumpName(int k, DumpStage stage);
 
 // Writes the intermediate matrices of an estimation as CSV files into one folder, or nothing
 // when disabled. Every estimation writes the same names, so the folder holds the latest one.
+// Each file is written whole or not at all; one that cannot be written keeps what stood there
+// and is named in a warning of the debug output, without a message to the user.
 class EstimationDump {
 public:
     // Disabled.

@@ -2,15 +2,14 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QMenu>
 #include <QPixmap>
 
 #include <exception>
 
-#include "chart_export.h"
 #include "circular_plot_widget.h"
 #include "connectivity_object.h"
 #include "connectivity_object_ui.h"
+#include "file_saving.h"
 #include "gui_mutex_guard.h"
 #include "my_slider.h"
 #include "subject.h"
@@ -167,13 +166,10 @@ void CircularPlot::displayRangeChanged(int l, int u)
 
 void CircularPlot::showContextMenu(const QPoint& pos)
 {
-    QMenu menu(QString(), this);
-    QAction* exportAction = menu.addAction(QStringLiteral("Export to image..."));
-    connect(exportAction, SIGNAL(triggered()), this, SLOT(saveImage()));
-    menu.exec(mapToGlobal(pos));
+    file_saving::execExportMenu(this, this, pos, [this] { saveImage(); });
 }
 
-void CircularPlot::saveImage() { chart_export::saveImage(this, plotWidget); }
+void CircularPlot::saveImage() { file_saving::saveImage(this, plotWidget); }
 
 void CircularPlot::closeEvent(QCloseEvent* event)
 {

@@ -1,13 +1,10 @@
 #include "connectivity_matrix_widget.h"
 
-#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-#include "chart_export.h"
 #include "colormap.h"
-#include "data_export.h"
-#include "save_file_dialog.h"
+#include "file_saving.h"
 #include "view_matrix_table.h"
 
 ConnectivityMatrixWidget::ConnectivityMatrixWidget(QWidget* parent) : QWidget(parent)
@@ -64,20 +61,9 @@ void ConnectivityMatrixWidget::paintEvent(QPaintEvent*)
 
 void ConnectivityMatrixWidget::showContextMenu(const QPoint& point)
 {
-    QMenu menu(QString(), this);
-    menu.addAction(QStringLiteral("Export to image..."), this, SLOT(saveImage()));
-    menu.addAction(QStringLiteral("Export to CSV..."), this, SLOT(saveCSV()));
-    menu.exec(mapToGlobal(point));
+    file_saving::execExportMenu(this, this, point, [this] { saveImage(); }, [this] { saveCSV(); });
 }
 
-void ConnectivityMatrixWidget::saveImage() { chart_export::saveImage(this, this); }
+void ConnectivityMatrixWidget::saveImage() { file_saving::saveImage(this, this); }
 
-void ConnectivityMatrixWidget::saveCSV()
-{
-    const QString file =
-        askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"));
-    if (file.isEmpty())
-        return;
-    if (!data_export::writeAll({matrix}, {file}).isEmpty())
-        reportUnwrittenFile(this, file);
-}
+void ConnectivityMatrixWidget::saveCSV() { file_saving::saveMatrix(this, matrix); }

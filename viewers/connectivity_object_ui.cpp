@@ -12,8 +12,8 @@
 #include "graph_features_model.h"
 #include "graph_measures.h"
 #include "nodes_model.h"
+#include "file_saving.h"
 #include "result_window_title.h"
-#include "save_file_dialog.h"
 #include "subject.h"
 #include "ui_connectivityobjectui.h"
 #include "window_stacking.h"
@@ -269,15 +269,8 @@ void ConnectivityObjectUI::circularPlot_displayRangeChanged(int l, int u)
 QString ConnectivityObjectUI::askCsvFileName()
 {
     // The exports write names derived from the chosen one and ask about those themselves.
-    return askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"),
-                           ReplaceQuestion::ByCaller);
-}
-
-void ConnectivityObjectUI::writeUnlessDeclined(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files)
-{
-    if (!confirmReplacing(this, data_export::existingFiles(files)))
-        return;
-    reportUnwrittenFiles(this, data_export::writeAll(matrices, files));
+    return file_saving::askSaveFileName(this, QStringLiteral("Comma-separated values (*.csv)"), QStringLiteral(".csv"),
+                                        file_saving::ReplaceQuestion::ByCaller);
 }
 
 void ConnectivityObjectUI::data_exportTimeseries()
@@ -285,15 +278,15 @@ void ConnectivityObjectUI::data_exportTimeseries()
     const Subject* subject = connectivityObject->subject();
     const std::vector<Eigen::MatrixXf> timeSeries = data_export::voxelTimeSeries(subject->ts(), subject->emptyVois);
     if (data_export::nothingToWrite(timeSeries)) {
-        reportNothingToExport(this,
-                              QStringLiteral("The subject has no region with voxels: there is no time series to export."));
+        file_saving::reportNothingToExport(
+            this, QStringLiteral("The subject has no region with voxels: there is no time series to export."));
         return;
     }
     const QString chosen = askCsvFileName();
     if (chosen.isEmpty())
         return;
     const QStringList parts = data_export::timeSeriesParts(subject->voisNames(true), int(timeSeries.size()));
-    writeUnlessDeclined(timeSeries, data_export::fileNames(data_export::baseName(chosen), parts));
+    file_saving::saveMatrices(this, timeSeries, data_export::fileNames(data_export::baseName(chosen), parts));
 }
 
 void ConnectivityObjectUI::data_exportConnectivityMatrix()
@@ -303,7 +296,7 @@ void ConnectivityObjectUI::data_exportConnectivityMatrix()
     if (!perBlock && !matrices.empty())
         matrices.resize(1);
     if (data_export::nothingToWrite(matrices)) {
-        reportNothingToExport(
+        file_saving::reportNothingToExport(
             this, QStringLiteral("The result holds no connectivity matrix with regions: there is nothing to export."));
         return;
     }
@@ -312,11 +305,12 @@ void ConnectivityObjectUI::data_exportConnectivityMatrix()
         return;
     const QString base = data_export::baseName(chosen);
     if (!perBlock) {
-        writeUnlessDeclined(matrices, {base + QStringLiteral(".csv")});
+        file_saving::saveMatrices(this, matrices, {base + QStringLiteral(".csv")});
         return;
     }
     const QStringList blocks = connectivityObject->conditions().values();
-    writeUnlessDeclined(matrices, data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size()))));
+    file_saving::saveMatrices(this, matrices,
+                              data_export::fileNames(base, data_export::blockParts(blocks, int(matrices.size()))));
 }
 
 void ConnectivityObjectUI::data_exportMSTMatrix()

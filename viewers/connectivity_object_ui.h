@@ -64,8 +64,6 @@ private:
     void addGroupRow(const QString& heading);
     // The save dialog of the exports; an empty text when the user cancels.
     QString askCsvFileName();
-    // Writes matrix i to file i, once the user agreed to replace those of the files that exist.
-    void writeUnlessDeclined(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files);
 
     Ui_ConnectivityObjectUI* ui = nullptr;
     ConnectivityObject* connectivityObject = nullptr;  // not owned

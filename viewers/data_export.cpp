@@ -1,13 +1,8 @@
 #include "data_export.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
-#include <tarvik/tarvik.h>
-
 #include <algorithm>
-#include <iterator>
 
 namespace data_export {
 
@@ -81,42 +76,6 @@ std::vector<Eigen::MatrixXf> voxelTimeSeries(std::vector<Eigen::MatrixXf> timeSe
 bool nothingToWrite(const std::vector<Eigen::MatrixXf>& matrices)
 {
     return std::all_of(matrices.cbegin(), matrices.cend(), [](const Eigen::MatrixXf& m) { return m.size() == 0; });
-}
-
-QStringList existingFiles(const QStringList& files)
-{
-    QStringList existing;
-    std::copy_if(files.cbegin(), files.cend(), std::back_inserter(existing),
-                 [](const QString& file) { return QFileInfo(file).isFile(); });
-    return existing;
-}
-
-namespace {
-
-// The library's writer does not say whether it could write, so the file is opened here first,
-// and looked at afterwards.
-bool writeMatrix(const Eigen::MatrixXf& matrix, const QString& file)
-{
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    probe.close();
-    tarvik::to_csv(matrix, QFile::encodeName(file).toStdString());
-    return matrix.size() == 0 || QFileInfo(file).size() > 0;
-}
-
-}  // namespace
-
-QStringList writeAll(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files)
-{
-    QStringList unwritten;
-    const std::size_t count = std::min(matrices.size(), std::size_t(files.size()));
-    for (std::size_t i = 0; i < count; ++i) {
-        const QString& file = files.at(int(i));
-        if (!writeMatrix(matrices[i], file))
-            unwritten << file;
-    }
-    return unwritten;
 }
 
 }  // namespace data_export

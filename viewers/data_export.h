@@ -1,6 +1,7 @@
-// File names and writing of the inspector's CSV exports. Names read from files (VOI and block
-// names) become part of a file name, so they are made safe first: an export never writes outside
-// the folder the user chose and never writes two of its files under one name.
+// File names and contents of the inspector's CSV exports, which file_saving writes. Names read
+// from files (VOI and block names) become part of a file name, so they are made safe first: an
+// export never writes outside the folder the user chose and never writes two of its files under
+// one name.
 #pragma once
 
 #include <QString>
@@ -40,12 +41,5 @@ std::vector<Eigen::MatrixXf> voxelTimeSeries(std::vector<Eigen::MatrixXf> timeSe
 
 // Whether the matrices give nothing to write: there are none, or none has an entry.
 bool nothingToWrite(const std::vector<Eigen::MatrixXf>& matrices);
-
-// The files among `files` that already exist and would be replaced (folders are not files).
-QStringList existingFiles(const QStringList& files);
-
-// Writes each matrix to the file of the same position with tarvik::to_csv and returns the
-// names of the files that could not be written. Matrices without a file name are not written.
-QStringList writeAll(const std::vector<Eigen::MatrixXf>& matrices, const QStringList& files);
 
 }  // namespace data_export

@@ -11,6 +11,7 @@
 #include "chart_export.h"
 #include "chart_view.h"
 #include "condition_colors.h"
+#include "file_saving.h"
 #include "my_label.h"
 #include "ui_lineplot.h"
 #include "window_stacking.h"
@@ -233,12 +234,16 @@ void LinePlot::highlightLineSeries(bool state)
 // ---------------------------------------------------------------------------------------------
 // Export
 
-void LinePlot::showContextMenu(const QPoint& pos) { chart_export::execMenu(this, chartView, pos); }
+void LinePlot::showContextMenu(const QPoint& pos)
+{
+    file_saving::execExportMenu(this, chartView, pos, [this] { saveImage(); }, [this] { saveCSV(); });
+}
 
-void LinePlot::saveImage() { chart_export::saveImage(this, chartView); }
+void LinePlot::saveImage() { file_saving::saveImage(this, chartView); }
 
 void LinePlot::saveCSV()
 {
     // Only the first line is exported; a window without lines writes an empty file.
-    chart_export::saveValues(this, lineValues.isEmpty() ? std::vector<float>() : lineValues.constFirst());
+    const std::vector<float> first = lineValues.isEmpty() ? std::vector<float>() : lineValues.constFirst();
+    file_saving::saveText(this, chart_export::csvLine(first));
 }

@@ -9,6 +9,7 @@
 #include "chart_categories.h"
 #include "chart_export.h"
 #include "chart_view.h"
+#include "file_saving.h"
 #include "ui_timeserieslineplot.h"
 #include "window_stacking.h"
 
@@ -67,8 +68,11 @@ void TimeseriesLinePlot::plotAll(QStringList labels)
     chartView->repaint();
 }
 
-void TimeseriesLinePlot::showContextMenu(const QPoint& pos) { chart_export::execMenu(this, chartView, pos); }
+void TimeseriesLinePlot::showContextMenu(const QPoint& pos)
+{
+    file_saving::execExportMenu(this, chartView, pos, [this] { saveImage(); }, [this] { saveCSV(); });
+}
 
-void TimeseriesLinePlot::saveImage() { chart_export::saveImage(this, chartView); }
+void TimeseriesLinePlot::saveImage() { file_saving::saveImage(this, chartView); }
 
-void TimeseriesLinePlot::saveCSV() { chart_export::saveValues(this, pointValues); }
+void TimeseriesLinePlot::saveCSV() { file_saving::saveText(this, chart_export::csvLine(pointValues)); }

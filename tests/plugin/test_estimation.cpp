@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -403,6 +405,49 @@ TEST(EstimationDumpFiles, EveryStageOfEveryMatrixIsWritten)
               QStringLiteral("1, 0.5\n0, 1"));
     EXPECT_EQ(readText(dir.path() + "/correlation_mtx_2_treatment_pass_2.csv"),
               QStringLiteral("0.25, 0\n0, 1"));
+}
+
+// The warnings of the debug output while it lives.
+class RecordedWarnings {
+public:
+    RecordedWarnings() { m_previous = qInstallMessageHandler(record); }
+    ~RecordedWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        lines().clear();
+    }
+    static QStringList& lines()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A dump file that cannot be written (a folder stands at its name) is named in a warning; the
+// others are written, and nothing else is left in the folder.
+TEST(EstimationDumpFiles, AFileThatCannotBeWrittenIsNamedInAWarning)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString blocked = dir.path() + "/correlation_mtx_1.csv";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const estimation::EstimationDump dump(dir.path());
+    RecordedWarnings warnings;
+    dump.matrices({matrix2(1, 0, 0, 1), matrix2(2, 0, 0, 2), matrix2(3, 0, 0, 3)}, estimation::DumpStage::Estimated);
+
+    EXPECT_EQ(RecordedWarnings::lines(), QStringList{"Dump file not written: " + blocked});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"correlation_mtx_0.csv", "correlation_mtx_1.csv", "correlation_mtx_2.csv"}));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    EXPECT_EQ(readText(dir.path() + "/correlation_mtx_2.csv"), QStringLiteral("3, 0\n0, 3"));
 }
 
 TEST(EstimationDumpFiles, DisabledDumpWritesNothing)

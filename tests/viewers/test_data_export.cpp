@@ -2,7 +2,7 @@
 // names (which come from files and must never lead outside the chosen folder or overwrite one
 // another), the bytes written, the blocks the result was estimated with (whatever the subject says
 // later), the one question before files that exist are replaced, exports with nothing to write,
-// and failed writes.
+// and names that cannot be written.
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -64,7 +64,8 @@ private slots:
     void connectivityPerBlockKeepsTheBlocksItWasEstimatedWith();
     void connectivityWithFewerBlocksThanMatricesWritesEveryMatrix();
     void hostileVoiNamesStayInTheChosenFolder();
-    void unwritableFilesAreReportedAndTheRestWritten();
+    void aNameThatCannotBeWrittenStopsTheExport_data();
+    void aNameThatCannotBeWrittenStopsTheExport();
     void unwritableFolderIsReported_data();
     void unwritableFolderIsReported();
     void cancellingWritesNothing();
@@ -303,16 +304,48 @@ void DataExportTest::hostileVoiNamesStayInTheChosenFolder()
     QCOMPARE(contents(inner + "/ts_V_2.csv"), QByteArray("7"));
 }
 
-void DataExportTest::unwritableFilesAreReportedAndTheRestWritten()
+void DataExportTest::aNameThatCannotBeWrittenStopsTheExport_data()
 {
-    // A folder stands where the first file would go.
-    QVERIFY(QDir().mkpath(m_dir->filePath("ts_V1.csv")));
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("useProtocol");
+    QTest::addColumn<QString>("folder");  // the name a folder stands at
+    QTest::addColumn<QString>("earlier");  // a file of the export that exists, or none
+    QTest::newRow("time series, first file") << QByteArray("btn_exportFMRITS") << true << "run_V1.csv" << "run_V2.csv";
+    QTest::newRow("per block, middle file")
+        << QByteArray("btn_exportConnectivityMatrix") << true << "run_1_Task.csv" << "run_0_Rest.csv";
+    QTest::newRow("whole run") << QByteArray("btn_exportConnectivityMatrix") << false << "run.csv" << QString();
+}
+
+// A folder stands at one of the names: the export names it in the error box before anything
+// is written, asks nothing, and writes none of its files, neither before nor after that name.
+void DataExportTest::aNameThatCannotBeWrittenStopsTheExport()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(bool, useProtocol);
+    QFETCH(QString, folder);
+    QFETCH(QString, earlier);
+    if (!useProtocol) {
+        m_subject->setUseProto(false);
+        reinspect({matrix({{0, 0.5f}, {0.5f, 0}})});
+    }
+    QVERIFY(QDir().mkpath(m_dir->filePath(folder)));
+    if (!earlier.isEmpty()) {
+        QFile file(m_dir->filePath(earlier));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier") == 7);
+    }
+    // Handed over unchecked: the dialog itself would step into the folder "run.csv".
     QString title, text;
-    exportWith("btn_exportFMRITS", m_dir->filePath("ts.csv"), {dialog_support::acknowledgeMessage(&title, &text)});
+    save_dialogs::ModalWatchdog watchdog;
+    ModalDriver driver({save_dialogs::chooseUnchecked(m_dir->filePath("run.csv")),
+                        dialog_support::acknowledgeMessage(&title, &text)});
+    click(m_inspector->findChild<QPushButton*>(QLatin1String(button)));
+    QVERIFY2(driver.done() && !watchdog.fired(), "the save dialog or the message did not come");
     QCOMPARE(title, QString("Error"));
-    QVERIFY2(text.contains(m_dir->filePath("ts_V1.csv")), qPrintable(text));
-    QVERIFY(!text.contains("ts_V2.csv"));
-    QCOMPARE(contents(m_dir->filePath("ts_V2.csv")), QByteArray("0.125, 1e-07, 1.23457e+08"));
+    QCOMPARE(text,
+             QStringLiteral("The file cannot be written:\n%1\nNothing was written.").arg(m_dir->filePath(folder)));
+    QCOMPARE(writtenFiles(), earlier.isEmpty() ? QStringList() : QStringList{earlier});
+    if (!earlier.isEmpty())
+        QCOMPARE(contents(m_dir->filePath(earlier)), QByteArray("earlier"));
 }
 
 void DataExportTest::cancellingWritesNothing()
