@@ -22,6 +22,12 @@ namespace {
 // always find them so.
 bool links_close_no_cycle(const Eigen::MatrixXf& matrix)
 {
+    // A link in both directions, or a loop, is a cycle already: every undirected graph with an
+    // edge, as a connectivity matrix is, is settled here without a search.
+    const auto linked = (matrix.array() != 0.0f);
+    if ((linked && linked.transpose()).any())
+        return false;
+
     using Digraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
     const auto n = static_cast<std::size_t>(matrix.rows());
     Digraph links(n);
