@@ -1,5 +1,6 @@
 #include "stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -17,14 +18,28 @@ Eigen::MatrixXf centredRows(const Eigen::MatrixXf& m)
     return m.colwise() - rowMeans;
 }
 
-// Every row minus its own mean, in double precision. The mean's rounding leaves the centred row a
-// small mean of its own, taken out by a second pass (the corrected two-pass algorithm).
-Eigen::MatrixXd centredRowsInDouble(const Eigen::MatrixXf& m)
+// Columns of the series centred at a time: a block of at most about 64 KB of doubles, so that no
+// centred copy of a long series is ever held (a fresh large allocation costs a page fault per
+// 4 KB page on first touch, which took more time than the products themselves).
+Eigen::Index columnsPerBlock(Eigen::Index rows)
 {
-    Eigen::MatrixXd centred = m.cast<double>();
-    centred.colwise() -= centred.rowwise().mean();
-    centred.colwise() -= centred.rowwise().mean();
-    return centred;
+    return std::max<Eigen::Index>(16, 8192 / std::max<Eigen::Index>(rows, 1));
+}
+
+// The lower triangle of the products of the rows, each row first centred by its own mean, all in
+// double precision: float values and their products are exact there, and a double mean's
+// rounding is far below a float row's own resolution, whatever its baseline.
+Eigen::MatrixXd centredProducts(const Eigen::MatrixXf& m)
+{
+    const Eigen::VectorXd mean = m.cast<double>().rowwise().mean();
+    Eigen::MatrixXd products = Eigen::MatrixXd::Zero(m.rows(), m.rows());
+    const Eigen::Index step = columnsPerBlock(m.rows());
+    for (Eigen::Index first = 0; first < m.cols(); first += step) {
+        const Eigen::MatrixXd block =
+            m.middleCols(first, std::min(step, m.cols() - first)).cast<double>().colwise() - mean;
+        products.selfadjointView<Eigen::Lower>().rankUpdate(block);
+    }
+    return products;
 }
 
 // The rows that have a correlation: not constant, and with a positive, finite norm once centred
@@ -110,20 +125,20 @@ MeasuredMatrix corr_with_status(const Eigen::MatrixXf& m)
         return result;
     }
 
-    const Eigen::MatrixXd centred = centredRowsInDouble(m);
-    const Eigen::VectorXd norms = centred.rowwise().norm();
+    const Eigen::MatrixXd products = centredProducts(m);
+    const Eigen::VectorXd norms = products.diagonal().cwiseSqrt();
     const std::vector<Eigen::Index> defined = rowsWithDeviation(m, norms);
     if (static_cast<Eigen::Index>(defined.size()) < n)
         result.status = MeasureStatus::ConstantRegions;
     if (defined.empty())
         return result;
 
-    // Rows of unit norm: their dot products are the correlations. Only the lower triangle is
-    // computed; reading it as a self-adjoint matrix mirrors it, so (i, j) and (j, i) are the same.
-    const Eigen::MatrixXd unit = norms(defined).cwiseInverse().asDiagonal() * centred(defined, Eigen::all);
-    Eigen::MatrixXd products = Eigen::MatrixXd::Zero(unit.rows(), unit.rows());
-    products.selfadjointView<Eigen::Lower>().rankUpdate(unit);
-    Eigen::MatrixXd correlation = products.selfadjointView<Eigen::Lower>();
+    // Only the lower triangle was computed; reading it as a self-adjoint matrix mirrors it, so
+    // (i, j) and (j, i) are the same.
+    const Eigen::VectorXd inverseNorms = norms(defined).cwiseInverse();
+    Eigen::MatrixXd correlation = inverseNorms.asDiagonal()
+                                  * Eigen::MatrixXd(products.selfadjointView<Eigen::Lower>())(defined, defined)
+                                  * inverseNorms.asDiagonal();
     correlation = correlation.cwiseMax(-1.0).cwiseMin(1.0);
     correlation.diagonal().setOnes();
     result.values(defined, defined) = correlation.cast<float>();
