@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 #include <future>
 
 using namespace standin;
@@ -27,6 +28,28 @@ const Parser parseAsVmr = [](const QByteArray& b, QString* e) { VmrFile f; retur
 const Parser parseAsVtc = [](const QByteArray& b, QString* e) { VtcFile f; return parseVtc(b, &f, e); };
 const Parser parseAsVois = [](const QByteArray& b, QString* e) { VoiFile f; return parseVois(b, &f, e); };
 const Parser parseAsProtocol = [](const QByteArray& b, QString* e) { ProtocolFile f; return parseProtocol(b, &f, e); };
+
+// A file's bytes and the whole message its reader refuses them with.
+struct Refusal {
+    const char* name;
+    const Parser* parser;
+    QByteArray bytes;
+    QString error;
+};
+
+void expectEachRefused(const std::vector<Refusal>& refusals)
+{
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        QString error;
+        EXPECT_FALSE((*refusal.parser)(refusal.bytes, &error));
+        EXPECT_EQ(error.toStdString(), refusal.error.toStdString());
+    }
+}
+
+const QString kMacText = "classic Mac line ends (CR alone) are not accepted; lines must end in LF or CR LF";
+const QString kMacBinary =
+    "classic Mac line ends (CR alone) are not accepted in a binary file; lines must end in LF alone";
 
 QByteArray vtcHeader(const QByteArray& lines)
 {
@@ -176,32 +199,18 @@ TEST(HostFiles, RefusedLineEndsAreNamed)
     const auto crAlone = [](QByteArray text) { return text.replace('\n', '\r'); };
     const auto lastLineEndsInCr = [](const QByteArray& text) { return text.chopped(1) + '\r'; };
     const auto dataLineInCrLf = [](QByteArray file) { return file.replace("\ndata\n", "\ndata\r\n"); };
-    const QString macText = "classic Mac line ends (CR alone) are not accepted; lines must end in LF or CR LF";
-    const QString macBinary =
-        "classic Mac line ends (CR alone) are not accepted in a binary file; lines must end in LF alone";
     const QString windowsBinary =
         "Windows line ends (CR LF) are not accepted in a binary file; lines must end in LF alone";
-    const struct {
-        const char* name;
-        const Parser* parser;
-        QByteArray bytes;
-        QString error;
-    } cases[] = {
-        {"VOI with CR line ends", &parseAsVois, crAlone(kGoodVoi), "line 1: " + macText},
-        {"PRT with CR line ends", &parseAsProtocol, crAlone(kGoodPrt), "line 1: " + macText},
-        {"VOI whose last line ends in CR", &parseAsVois, lastLineEndsInCr(kGoodVoi), "line 8: " + macText},
-        {"PRT whose last line ends in CR", &parseAsProtocol, lastLineEndsInCr(kGoodPrt), "line 9: " + macText},
-        {"VMR with CR line ends", &parseAsVmr, crAlone(vmr), "line 1: " + macBinary},
-        {"VTC with CR line ends", &parseAsVtc, crAlone(vtc), "line 1: " + macBinary},
+    expectEachRefused({
+        {"VOI with CR line ends", &parseAsVois, crAlone(kGoodVoi), "line 1: " + kMacText},
+        {"PRT with CR line ends", &parseAsProtocol, crAlone(kGoodPrt), "line 1: " + kMacText},
+        {"VOI whose last line ends in CR", &parseAsVois, lastLineEndsInCr(kGoodVoi), "line 8: " + kMacText},
+        {"PRT whose last line ends in CR", &parseAsProtocol, lastLineEndsInCr(kGoodPrt), "line 9: " + kMacText},
+        {"VMR with CR line ends", &parseAsVmr, crAlone(vmr), "line 1: " + kMacBinary},
+        {"VTC with CR line ends", &parseAsVtc, crAlone(vtc), "line 1: " + kMacBinary},
         {"VMR whose data line ends in CR LF", &parseAsVmr, dataLineInCrLf(vmr), "line 3: " + windowsBinary},
         {"VTC whose data line ends in CR LF", &parseAsVtc, dataLineInCrLf(vtc), "line 8: " + windowsBinary},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE((*c.parser)(c.bytes, &error));
-        EXPECT_EQ(error.toStdString(), c.error.toStdString());
-    }
+    });
 }
 
 // What an editor or a conversion leaves in a file is named, with its line: a byte-order mark
@@ -219,46 +228,32 @@ TEST(HostFiles, StrayBytesAreNamed)
                               "with \"%1\"")
             .arg(QLatin1String(magic));
     };
-    const QString macText = "classic Mac line ends (CR alone) are not accepted; lines must end in LF or CR LF";
-    const QString macBinary =
-        "classic Mac line ends (CR alone) are not accepted in a binary file; lines must end in LF alone";
-    const struct {
-        const char* name;
-        const Parser* parser;
-        QByteArray bytes;
-        QString error;
-    } cases[] = {
+    expectEachRefused({
         {"VMR after a byte-order mark", &parseAsVmr, byteOrderMark + vmr, bomError("STANDIN-VMR 1")},
         {"VTC after a byte-order mark", &parseAsVtc, byteOrderMark + vtc, bomError("STANDIN-VTC 1")},
         {"VOI after a byte-order mark", &parseAsVois, byteOrderMark + kGoodVoi, bomError("STANDIN-VOI 1")},
         {"PRT after a byte-order mark", &parseAsProtocol, byteOrderMark + kGoodPrt, bomError("STANDIN-PRT 1")},
         {"VOI name followed by a CR and a comment", &parseAsVois,
          "STANDIN-VOI 1\nspace 1\nvoxel-size 1 1 1\nvois 1\nvoi 1 Right\r# old name: Left\n1 2 3\n",
-         "line 5: " + macText},
+         "line 5: " + kMacText},
         {"PRT condition name followed by a CR and a comment", &parseAsProtocol,
-         QByteArray(kGoodPrt).replace("Task", "Task\r# was Cue"), "line 8: " + macText},
-        {"VOI with CR line ends but an LF at the end", &parseAsVois, crOnlyButTheLast(kGoodVoi), "line 1: " + macText},
+         QByteArray(kGoodPrt).replace("Task", "Task\r# was Cue"), "line 8: " + kMacText},
+        {"VOI with CR line ends but an LF at the end", &parseAsVois, crOnlyButTheLast(kGoodVoi), "line 1: " + kMacText},
         {"PRT with CR line ends but an LF at the end", &parseAsProtocol, crOnlyButTheLast(kGoodPrt),
-         "line 1: " + macText},
+         "line 1: " + kMacText},
         {"VMR whose dims line ends in CR", &parseAsVmr, QByteArray(vmr).replace("dims 1 2 2\n", "dims 1 2 2\r"),
-         "line 2: " + macBinary},
+         "line 2: " + kMacBinary},
         {"VTC whose volumes line ends in CR", &parseAsVtc, QByteArray(vtc).replace("volumes 2\n", "volumes 2\r"),
-         "line 2: " + macBinary},
+         "line 2: " + kMacBinary},
         {"VMR whose data line ends in CR", &parseAsVmr, QByteArray(vmr).replace("\ndata\n", "\ndata\r"),
-         "line 3: " + macBinary},
+         "line 3: " + kMacBinary},
         {"VTC whose data line ends in CR", &parseAsVtc, QByteArray(vtc).replace("\ndata\n", "\ndata\r"),
-         "line 8: " + macBinary},
+         "line 8: " + kMacBinary},
         {"VOI name in Windows quotes", &parseAsVois, QByteArray(kGoodVoi).replace("Second", "\x93Second\x94"),
          "line 8: the name holds the byte 0x93, a control character in Latin-1, not a printable one"},
         {"VOI name of 130 Latin-1 bytes, 260 in UTF-8", &parseAsVois,
          QByteArray(kGoodVoi).replace("Second", QByteArray(130, '\xe9')), "line 8: the name is longer than 259 bytes"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE((*c.parser)(c.bytes, &error));
-        EXPECT_EQ(error.toStdString(), c.error.toStdString());
-    }
+    });
 }
 
 // After the "data" line every byte is data: carriage returns there end no line, even where the
