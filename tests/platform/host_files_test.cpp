@@ -14,8 +14,8 @@
 
 #include <chrono>
 #include <functional>
-#include <vector>
 #include <future>
+#include <vector>
 
 using namespace standin;
 
