@@ -1,6 +1,7 @@
 #include "estimation.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QStringList>
 #include <QVector>
 
@@ -248,7 +249,7 @@ void EstimationDump::write(const Eigen::MatrixXf& matrix, const QString& name) c
     const QString path = m_folder + name;
     // No message box in the middle of an estimation: a dump that cannot be written (it is
     // written whole or not at all) is named in the debug output only.
-    if (!tarvik::to_csv(matrix, path.toUtf8().toStdString()))
+    if (!tarvik::to_csv(matrix, QFile::encodeName(path).toStdString()))
         qWarning().noquote() << "Dump file not written:" << path;
 }
 
