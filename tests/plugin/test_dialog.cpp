@@ -20,7 +20,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -29,14 +28,13 @@
 #include "host_core.h"
 #include "host_files.h"
 #include "plugin_session.h"
+#include "qtest_main.h"
 
 using namespace dialog_support;
 
 namespace {
 
 enum Column { VmrColumn = 1, VtcColumn = 2, VoiColumn = 3, PrtColumn = 4 };
-
-QString homeFolder;
 
 // A VOI file with more regions than the picker accepts: the sample's non-empty VOIs, repeated
 // under new names.
@@ -717,18 +715,6 @@ void DialogTest::savesTabImages()
     tabs->setCurrentIndex(0);
 }
 
-int main(int argc, char** argv)
-{
-    // Settings are read from the home folder: give the run an empty one before anything looks.
-    // Static, so that it is removed also when QTest exits by itself (asked for -functions).
-    static QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    homeFolder = home.path();
-    qputenv("HOME", homeFolder.toUtf8());
-    QApplication app(argc, argv);
-    DialogTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PLEXARA_QTEST_MAIN(DialogTest)
 
 #include "test_dialog.moc"

@@ -24,7 +24,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -34,6 +33,7 @@
 
 #include "dialog_support.h"
 #include "plugin_session.h"
+#include "qtest_main.h"
 #include "sample_workspace.h"
 
 using namespace dialog_support;
@@ -504,17 +504,6 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
             QVERIFY2(starts[0][c] + metrics.horizontalAdvance(line[c]) < starts[0][c + 1], qPrintable(line[c]));
 }
 
-int main(int argc, char** argv)
-{
-    // Settings are read from the home folder: give the run an empty one before anything looks.
-    // Static, so that it is removed also when QTest exits by itself (asked for -functions).
-    static QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    SubjectsAndResultsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PLEXARA_QTEST_MAIN(SubjectsAndResultsTest)
 
 #include "test_dialog_subjects_and_results.moc"

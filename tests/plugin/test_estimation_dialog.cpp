@@ -44,6 +44,7 @@
 #include "dialog_support.h"
 #include "host_core.h"
 #include "plugin_session.h"
+#include "qtest_main.h"
 #include "stats.h"
 
 namespace {
@@ -870,5 +871,5 @@ void EstimationDialogTest::undefinedCorrelationOfTriggerBlocksIsLogged()
     }
 }
 
-QTEST_MAIN(EstimationDialogTest)
+PLEXARA_QTEST_MAIN(EstimationDialogTest)
 #include "test_estimation_dialog.moc"

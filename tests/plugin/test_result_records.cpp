@@ -32,6 +32,7 @@
 #include "dialog_support.h"
 #include "inspector_support.h"
 #include "plugin_session.h"
+#include "qtest_main.h"
 
 using namespace dialog_support;
 using namespace QtCharts;
@@ -254,5 +255,5 @@ void ResultRecordsTest::exportWritesOneFilePerEstimatedBlock()
     QCOMPARE(written, expected);
 }
 
-QTEST_MAIN(ResultRecordsTest)
+PLEXARA_QTEST_MAIN(ResultRecordsTest)
 #include "test_result_records.moc"

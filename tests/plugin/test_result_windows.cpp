@@ -35,6 +35,7 @@
 #include "dialog_support.h"
 #include "inspector_support.h"
 #include "plugin_session.h"
+#include "qtest_main.h"
 #include "window_stacking.h"
 
 using namespace dialog_support;
@@ -633,5 +634,5 @@ void ResultWindowsTest::manyChartsKeepTheirTitleBarsInView()
     }
 }
 
-QTEST_MAIN(ResultWindowsTest)
+PLEXARA_QTEST_MAIN(ResultWindowsTest)
 #include "test_result_windows.moc"

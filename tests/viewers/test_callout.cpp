@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "callout.h"
+#include "qtest_main.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
@@ -202,5 +203,5 @@ void TestCallout::grabOnAChart()
     QVERIFY(image.save(viewer_fixtures::grabFolder() + QStringLiteral("/callout.png")));
 }
 
-QTEST_MAIN(TestCallout)
+PLEXARA_QTEST_MAIN(TestCallout)
 #include "test_callout.moc"

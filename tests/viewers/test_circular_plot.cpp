@@ -34,6 +34,7 @@
 #include "dialog_support.h"
 #include "my_graphics_simple_text_item.h"
 #include "my_slider.h"
+#include "qtest_main.h"
 #include "qxtspanslider.h"
 #include "save_dialogs.h"
 #include "viewer_fixtures.h"
@@ -1006,5 +1007,5 @@ void TestCircularPlot::grabsOfAPerBlockResult()
     QVERIFY(result.inspector->grab().save(folder + QStringLiteral("/circular_plot_inspector_options.png")));
 }
 
-QTEST_MAIN(TestCircularPlot)
+PLEXARA_QTEST_MAIN(TestCircularPlot)
 #include "test_circular_plot.moc"

@@ -15,6 +15,7 @@
 #include "colormap.h"
 #include "grab_colors.h"
 #include "my_graphics_simple_text_item.h"
+#include "qtest_main.h"
 #include "viewer_fixtures.h"
 
 using namespace QtCharts;
@@ -932,5 +933,5 @@ void TestCircularPlotWidget::sortSplinesIsAStrictOrder()
     QVERIFY(!sort_splines(series[1].get(), series[3].get()));  // NaNs are equivalent
 }
 
-QTEST_MAIN(TestCircularPlotWidget)
+PLEXARA_QTEST_MAIN(TestCircularPlotWidget)
 #include "test_circular_plot_widget.moc"

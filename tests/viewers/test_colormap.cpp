@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "colormap.h"
+#include "qtest_main.h"
 
 class ColormapTest : public QObject {
     Q_OBJECT
@@ -82,5 +83,5 @@ void ColormapTest::interpolationIsTheLineThroughTwoPoints()
     QVERIFY(std::isnan(jet_interpolate(1.0f, 0.0f, 1.0f, 1.0f, 1.0f)));  // no guard for x1 == x0
 }
 
-QTEST_MAIN(ColormapTest)
+PLEXARA_QTEST_MAIN(ColormapTest)
 #include "test_colormap.moc"

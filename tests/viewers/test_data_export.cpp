@@ -16,6 +16,7 @@
 #include "data_export.h"
 #include "dialog_support.h"
 #include "inspector_support.h"
+#include "qtest_main.h"
 #include "save_dialogs.h"
 #include "viewer_fixtures.h"
 
@@ -545,5 +546,5 @@ void DataExportTest::aRegionWithoutVoxelsGivesAFileWithoutRows()
     }
 }
 
-QTEST_MAIN(DataExportTest)
+PLEXARA_QTEST_MAIN(DataExportTest)
 #include "test_data_export.moc"

@@ -17,6 +17,7 @@
 
 #include "dialog_support.h"
 #include "file_saving.h"
+#include "qtest_main.h"
 #include "save_dialogs.h"
 
 using dialog_support::ModalDriver;
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FileSavingTest)
+PLEXARA_QTEST_MAIN(FileSavingTest)
 #include "test_file_saving.moc"

@@ -15,6 +15,7 @@
 #include "dialog_support.h"
 #include "graph_measures.h"
 #include "inspector_support.h"
+#include "qtest_main.h"
 #include "viewer_fixtures.h"
 
 using namespace inspector_support;
@@ -498,5 +499,5 @@ void GraphFeaturesTest::oddShapesNeverCrash()
         QVERIFY(degree[0].empty() && degree[1].empty());
 }
 
-QTEST_MAIN(GraphFeaturesTest)
+PLEXARA_QTEST_MAIN(GraphFeaturesTest)
 #include "test_graph_features.moc"

@@ -28,6 +28,7 @@
 #include "chart_support.h"
 #include "inspector_support.h"
 #include "my_label.h"
+#include "qtest_main.h"
 #include "subject.h"
 #include "timeseries_line_plot.h"
 #include "view_matrix.h"
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(InspectGraphFeatureTest)
+PLEXARA_QTEST_MAIN(InspectGraphFeatureTest)
 #include "test_inspect_graph_feature.moc"

@@ -22,6 +22,7 @@
 #include "line_plot.h"
 #include "nodes_model.h"
 #include "plexum.h"
+#include "qtest_main.h"
 #include "qxtspanslider.h"
 #include "viewer_fixtures.h"
 
@@ -467,5 +468,5 @@ void InspectorTest::grabsOfEveryPageAfterComputingEveryMeasure()
     }
 }
 
-QTEST_MAIN(InspectorTest)
+PLEXARA_QTEST_MAIN(InspectorTest)
 #include "test_inspector.moc"

@@ -23,6 +23,7 @@
 #include "chart_support.h"
 #include "grab_colors.h"
 #include "pointer_events.h"
+#include "qtest_main.h"
 #include "save_dialogs.h"
 #include "my_label.h"
 #include "viewer_fixtures.h"
@@ -530,5 +531,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LinePlotTest)
+PLEXARA_QTEST_MAIN(LinePlotTest)
 #include "test_line_plot.moc"

@@ -1,7 +1,6 @@
 // The time-series chart window: one marked line over block names, each block at a category of
 // its own even where names repeat, its titles, values and labels that do not match, and the
 // context menu's exports of the inspector's global efficiency.
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFont>
 #include <QGridLayout>
@@ -19,7 +18,7 @@
 #include "dialog_support.h"
 #include "grab_colors.h"
 #include "inspector_support.h"
-#include "save_dialogs.h"
+#include "qtest_main.h"
 #include "timeseries_line_plot.h"
 #include "viewer_fixtures.h"
 
@@ -27,8 +26,6 @@ using namespace QtCharts;
 using namespace chart_support;
 using dialog_support::realClick;
 using grab_colors::sameColor;
-using save_dialogs::ModalWatchdog;
-using save_dialogs::typeAndSave;
 
 namespace {
 
@@ -48,26 +45,6 @@ QBarCategoryAxis* categoryAxis(TimeseriesLinePlot* plot)
 {
     const QList<QAbstractAxis*> horizontal = plot->lineChart()->axes(Qt::Horizontal);
     return horizontal.size() == 1 ? qobject_cast<QBarCategoryAxis*>(horizontal.front()) : nullptr;
-}
-
-// A right-click on the chart, as the window system delivers it: a context-menu request at a point
-// of the chart view's viewport.
-void rightClick(QtCharts::QChartView* view, QPoint at)
-{
-    QWidget* viewport = view->viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-}
-
-// Chooses `entry` in the chart's context menu and `file` in the save dialog that follows; false
-// when no menu, no dialog or an unanswered dialog came.
-bool exportThroughMenu(TimeseriesLinePlot* plot, const QString& entry, const QString& file)
-{
-    ModalWatchdog watchdog;
-    dialog_support::ModalDriver driver(typeAndSave(file));
-    PopupClicker clicker(entry);
-    rightClick(plot->lineChartView(), QPoint(60, 60));
-    return clicker.clicked() && driver.done() && !watchdog.fired();
 }
 
 QByteArray contents(const QString& path)
@@ -238,7 +215,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("efficiency.csv"));
-        QVERIFY2(exportThroughMenu(plot, QStringLiteral("Export to CSV..."), file), "no menu or no save dialog");
+        QVERIFY2(exportThroughMenu(plot->lineChartView(), QStringLiteral("Export to CSV..."), file), "no menu or no save dialog");
         QCOMPARE(contents(file), csv);
     }
 
@@ -252,7 +229,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("efficiency.png"));
-        QVERIFY2(exportThroughMenu(plot.get(), QStringLiteral("Export to image..."), file), "no menu or no save dialog");
+        QVERIFY2(exportThroughMenu(plot->lineChartView(), QStringLiteral("Export to image..."), file), "no menu or no save dialog");
 
         QImage image;
         QVERIFY(image.load(file, "PNG"));
@@ -270,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TimeseriesLinePlotTest)
+PLEXARA_QTEST_MAIN(TimeseriesLinePlotTest)
 #include "test_line_plot_timeseries.moc"

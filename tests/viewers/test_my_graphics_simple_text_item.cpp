@@ -6,6 +6,7 @@
 #include <QGraphicsSceneHoverEvent>
 
 #include "my_graphics_simple_text_item.h"
+#include "qtest_main.h"
 
 namespace {
 
@@ -63,5 +64,5 @@ void TestMyGraphicsSimpleTextItem::hoveringOncePerEntryAndLeave()
     QVERIFY(!item->hasCursor());
 }
 
-QTEST_MAIN(TestMyGraphicsSimpleTextItem)
+PLEXARA_QTEST_MAIN(TestMyGraphicsSimpleTextItem)
 #include "test_my_graphics_simple_text_item.moc"

@@ -14,6 +14,7 @@
 
 #include "circular_plot.h"
 #include "my_slider.h"
+#include "qtest_main.h"
 
 namespace {
 
@@ -389,5 +390,5 @@ void TestMySlider::slidersTooSmallForTheirLabels()
     }
 }
 
-QTEST_MAIN(TestMySlider)
+PLEXARA_QTEST_MAIN(TestMySlider)
 #include "test_my_slider.moc"

@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include "qtest_main.h"
 #include "vertical_label.h"
 #include "viewer_fixtures.h"
 
@@ -48,5 +49,5 @@ void TestVerticalLabel::paintsTheTextTurned()
     QVERIFY(image.save(viewer_fixtures::grabFolder() + QStringLiteral("/vertical_label.png")));
 }
 
-QTEST_MAIN(TestVerticalLabel)
+PLEXARA_QTEST_MAIN(TestVerticalLabel)
 #include "test_vertical_label.moc"

@@ -22,6 +22,7 @@
 #include "grab_colors.h"
 #include "pointer_events.h"
 #include "my_label.h"
+#include "qtest_main.h"
 #include "subject.h"
 #include "view_matrix.h"
 #include "viewer_fixtures.h"
@@ -507,5 +508,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewMatrixTest)
+PLEXARA_QTEST_MAIN(ViewMatrixTest)
 #include "test_view_matrix.moc"

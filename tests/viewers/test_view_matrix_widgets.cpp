@@ -26,6 +26,7 @@
 #include "chart_support.h"
 #include "grab_colors.h"
 #include "pointer_events.h"
+#include "qtest_main.h"
 #include "save_dialogs.h"
 #include "my_label.h"
 #include "tarvik/tarvik.h"
@@ -352,5 +353,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewMatrixWidgetsTest)
+PLEXARA_QTEST_MAIN(ViewMatrixWidgetsTest)
 #include "test_view_matrix_widgets.moc"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "dialog_support.h"
+#include "qtest_main.h"
 #include "window_stacking.h"
 
 using window_stacking::cascadePosition;
@@ -290,5 +291,5 @@ void WindowStackingTest::aFrameInTheWayCountsLikeAnInside()
     QVERIFY(placed.pos() != first);
 }
 
-QTEST_MAIN(WindowStackingTest)
+PLEXARA_QTEST_MAIN(WindowStackingTest)
 #include "test_window_stacking.moc"

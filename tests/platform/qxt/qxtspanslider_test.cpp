@@ -14,6 +14,7 @@
 #include <climits>
 #include <memory>
 
+#include "qtest_main.h"
 #include "qxtspanslider.h"
 
 namespace {
@@ -503,5 +504,5 @@ void QxtSpanSliderTest::degenerateGeometryIsHarmless()
     }
 }
 
-QTEST_MAIN(QxtSpanSliderTest)
+PLEXARA_QTEST_MAIN(QxtSpanSliderTest)
 #include "qxtspanslider_test.moc"

@@ -1,9 +1,11 @@
 // Helpers for the chart windows: whether a point is drawn inside the plot area, which category
-// labels are cut, the context menu's entries clicked as a person does, and a CSV export through
-// that menu.
+// labels are cut, the context menu's entries clicked as a person does, and exports through that
+// menu.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QMenu>
@@ -89,16 +91,31 @@ private:
     bool m_clicked = false;
 };
 
-// Saves a chart window's values as a person does: the context menu of `view`, "Export to CSV...",
-// `file` typed into the save dialog. False when no menu or no save dialog came, or a dialog had
-// to be closed unanswered.
-inline bool exportChartCsv(QWidget* view, const QString& file)
+// A right-click on a chart view, as the window system delivers it: a context-menu request at a
+// point of the view's viewport.
+inline void rightClick(QAbstractScrollArea* view, QPoint at)
+{
+    QWidget* viewport = view->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Exports from a chart window as a person does: a right-click on `view`, `entry` chosen in the
+// context menu, `file` typed into the save dialog. False when no menu with that entry or no save
+// dialog came, or a dialog had to be closed unanswered.
+inline bool exportThroughMenu(QAbstractScrollArea* view, const QString& entry, const QString& file)
 {
     save_dialogs::ModalWatchdog watchdog;
     dialog_support::ModalDriver driver(save_dialogs::typeAndSave(file));
-    PopupClicker clicker(QStringLiteral("Export to CSV..."));
-    emit view->customContextMenuRequested(QPoint(40, 40));
+    PopupClicker clicker(entry);
+    rightClick(view, QPoint(60, 60));
     return clicker.clicked() && driver.done() && !watchdog.fired();
+}
+
+// The chart window's values saved through its menu's "Export to CSV...".
+inline bool exportChartCsv(QAbstractScrollArea* view, const QString& file)
+{
+    return exportThroughMenu(view, QStringLiteral("Export to CSV..."), file);
 }
 
 }  // namespace chart_support

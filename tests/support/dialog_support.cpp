@@ -16,6 +16,8 @@ namespace dialog_support {
 
 ModalDriver::ModalDriver(std::vector<Action> actions) : m_actions(std::move(actions))
 {
+    if (!done())
+        m_expecting = std::make_unique<modal_guard::ExpectModals>();
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
@@ -38,6 +40,8 @@ void ModalDriver::poll()
     m_last = modal;
     const Action action = m_actions[std::size_t(m_next++)];
     action(modal);
+    if (done())
+        m_expecting.reset();
 }
 
 ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen)
@@ -45,7 +49,7 @@ ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen)
     return [path, seen](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
-            return;
+            return modal_guard::refuse(modal, QStringLiteral("a file dialog"));
         if (seen)
             *seen = {dialog->windowTitle(), dialog->nameFilters()};
         const QFileInfo file(path);
@@ -60,7 +64,7 @@ ModalDriver::Action cancelFileDialog(FileDialogSeen* seen)
     return [seen](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
-            return;
+            return modal_guard::refuse(modal, QStringLiteral("a file dialog"));
         if (seen)
             *seen = {dialog->windowTitle(), dialog->nameFilters()};
         dialog->reject();
@@ -72,7 +76,7 @@ ModalDriver::Action acknowledgeMessage(QString* title, QString* text)
     return [title, text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box)
-            return;
+            return modal_guard::refuse(modal, QStringLiteral("a message box"));
         if (title)
             *title = box->windowTitle();
         if (text)
@@ -107,10 +111,8 @@ bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois)
     ModalDriver driver([&vois](QWidget* modal) {
         auto* list = modal->findChild<QListWidget*>();
         auto* buttons = modal->findChild<QDialogButtonBox*>();
-        if (!list || !buttons) {
-            modal->close();
-            return;
-        }
+        if (!list || !buttons)
+            return modal_guard::refuse(modal, QStringLiteral("the seed picker"));
         list->clearSelection();
         for (int voi : vois)
             list->item(voi)->setSelected(true);
@@ -129,10 +131,8 @@ bool clickSeeds(QWidget* mainDialog, const QVector<int>& vois, PickerAnswer answ
     ModalDriver driver([&vois, answer, &answered](QWidget* modal) {
         auto* list = modal->findChild<QListWidget*>();
         auto* buttons = modal->findChild<QDialogButtonBox*>();
-        if (!list || !buttons) {
-            modal->close();
-            return;
-        }
+        if (!list || !buttons)
+            return modal_guard::refuse(modal, QStringLiteral("the seed picker"));
         for (QAbstractButton* button : buttons->buttons()) {
             if (button->text() == QLatin1String("Select None"))
                 realClick(button);

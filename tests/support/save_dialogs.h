@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "dialog_support.h"
+#include "modal_guard.h"
 
 namespace save_dialogs {
 
@@ -54,7 +55,7 @@ inline SaveDialogSeen seenOf(QFileDialog* dialog)
     return seen;
 }
 
-// Closes an unexpected modal widget so that the test goes on.
+// Closes a modal widget unanswered, as Escape does.
 inline void dismiss(QWidget* modal)
 {
     if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -65,15 +66,13 @@ inline void dismiss(QWidget* modal)
 
 // A ModalDriver action: types `path` into the real file dialog and presses its accept button, as
 // a person does, so that the dialog's own checks run (a question before an existing file is
-// replaced); anything else than a file dialog is dismissed so that the test goes on.
+// replaced); anything else than a file dialog fails the test and is closed.
 inline std::function<void(QWidget*)> typeAndSave(const QString& path, SaveDialogSeen* seen = nullptr)
 {
     return [path, seen](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) {
-            dismiss(modal);
-            return;
-        }
+        if (!dialog)
+            return modal_guard::refuse(modal, QStringLiteral("a save dialog"));
         if (seen)
             *seen = seenOf(dialog);
         dialog->setDirectory(QFileInfo(path).absolutePath());
@@ -97,7 +96,7 @@ inline std::function<void(QWidget*)> chooseUnchecked(const QString& path)
     return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
-            return;
+            return modal_guard::refuse(modal, QStringLiteral("a save dialog"));
         dialog->selectFile(path);
         dialog->QDialog::accept();
     };

@@ -13,13 +13,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "modal_guard.h"
 
 namespace dialog_support {
 
 // Answers the modal dialogs that appear while it lives, one action per dialog, in order: every
 // few milliseconds it looks at QApplication::activeModalWidget() and hands a widget it has not
-// handled yet to the next action. Create it before the call that opens the first dialog.
+// handled yet to the next action. Create it before the call that opens the first dialog. While
+// it has actions left, modal dialogs are expected (see modal_guard.h); one more fails the test.
 class ModalDriver {
 public:
     using Action = std::function<void(QWidget*)>;
@@ -40,6 +44,7 @@ private:
     int m_next = 0;
     QPointer<QWidget> m_last;
     QTimer m_timer;
+    std::unique_ptr<modal_guard::ExpectModals> m_expecting;
 };
 
 // What a file dialog showed when it was answered.
@@ -48,7 +53,8 @@ struct FileDialogSeen {
     QStringList nameFilters;
 };
 
-// Actions for ModalDriver: choose `path` in the real QFileDialog and accept, or cancel it.
+// Actions for ModalDriver: choose `path` in the real QFileDialog and accept, or cancel it. An
+// action handed another kind of dialog fails the test and closes that dialog.
 ModalDriver::Action chooseFile(const QString& path, FileDialogSeen* seen = nullptr);
 ModalDriver::Action cancelFileDialog(FileDialogSeen* seen = nullptr);
 // Reads a message box's title and text, then presses its default button.
