@@ -175,12 +175,8 @@ private:
     }
     void chooseProfile(const QString& name);
     void addSubjectRow();
-    // Whether every row widget of the subject table lies in its cell, as the laid-out table
-    // places it; false when there is none.
-    bool rowWidgetsInTheirCells() const;
-
-    // Set-up steps of the story, each what the test function of that name leaves behind (its
-    // checks left out); each says whether it succeeded (a failed condition is logged).
+    // Set-up steps of the story, each what the test function of that name leaves behind, its
+    // checks left out; each says whether it succeeded (see STEP_REQUIRE).
     // Row 0 with subject1.vmr chosen.
     bool addFirstSubjectRow();
     // Row 0 completed with the first sample subject's VTC and VOI file: profile "Subject 1".
@@ -270,32 +266,6 @@ void DialogTest::addSubjectRow()
 {
     find<QPushButton>("btn_AddSubject")->click();
 }
-
-bool DialogTest::rowWidgetsInTheirCells() const
-{
-    int placed = 0;
-    for (int row = 0; row < table->model()->rowCount(); ++row) {
-        for (int column = VmrColumn; column <= PrtColumn; ++column) {
-            const QWidget* widget = rowWidget(row, column);
-            if (!widget || table->isColumnHidden(column))
-                continue;
-            const QRect cell = table->visualRect(table->model()->index(row, column));
-            if (!cell.contains(widget->geometry()))
-                return false;
-            ++placed;
-        }
-    }
-    return placed > 0;
-}
-
-// In a set-up step: a condition that does not hold is logged with its line, and the step fails.
-#define STEP_REQUIRE(condition)                                                      \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
-            qWarning("set-up step failed at line %d: %s", __LINE__, #condition);     \
-            return false;                                                            \
-        }                                                                            \
-    } while (false)
 
 bool DialogTest::addFirstSubjectRow()
 {
@@ -832,7 +802,7 @@ void DialogTest::savesTabImages()
                            "dialog_tab_group.png"};
     // The table lays out its row widgets after the last column change.
     tabs->setCurrentIndex(0);
-    QTRY_VERIFY(rowWidgetsInTheirCells());
+    QTRY_VERIFY(rowWidgetsInTheirCells(table));
     for (int i = 0; i < 3; ++i) {
         tabs->setCurrentIndex(i);
         const QString path = QDir::current().filePath(QString::fromLatin1(files[i]));

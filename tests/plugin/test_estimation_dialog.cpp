@@ -163,15 +163,6 @@ const QString kMissingMst = QStringLiteral("Subject is missing MST configuraiton
 // selection: the anticorrelated region first.
 const QVector<int> kSeeds{8, 0, 2, 1, 3};
 
-// In a set-up step: a condition that does not hold is logged with its line, and the step fails.
-#define STEP_REQUIRE(condition)                                                      \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
-            qWarning("set-up step failed at line %d: %s", __LINE__, #condition);     \
-            return false;                                                            \
-        }                                                                            \
-    } while (false)
-
 // What the test chose for one estimation.
 struct Settings {
     bool partial = false;
@@ -236,7 +227,7 @@ private:
     void select(const QList<int>& rows);
     int resultCount() { return widget<QListWidget>("list_ConnObjs")->count(); }
 
-    // Set-up steps: each says whether it succeeded (a failed condition is logged).
+    // Set-up steps: each says whether it succeeded (see STEP_REQUIRE).
     // The first `count` sample rows: three subjects from the block-design run (its VTC links the
     // block protocol), then two from the event run, whose VTC links no protocol, the first of
     // them named like the first subject.
