@@ -1,9 +1,9 @@
 // The main dialog as the host shows it: the plug-in is loaded with dlopen, started through its
 // interface, and its dialog is driven through its widgets, files being chosen in the real file
-// dialog. The test functions tell one story, each continuing the state of the ones before it:
-// subjects are added and completed, profiles configured, seeds picked, a subject estimated,
-// another removed and one renamed. Each starts on a fresh dialog, on which the steps before it
-// are taken again, so that any one of them can run alone.
+// dialog. The test functions tell one story: subjects are added and completed, profiles
+// configured, seeds picked, a subject estimated, another removed and one renamed. Each starts on
+// a fresh dialog and takes the named set-up steps of the story it continues, so that any one of
+// them can run alone.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -116,15 +116,12 @@ struct Picker {
             s.selectedVois << item->data(Qt::UserRole).toInt();
         return s;
     }
-    // Clicks an entry as a person does: press, the event loop running for a moment, release.
+    // Clicks an entry as a person does: press, the event loop running, release.
     void clickEntry(int row) const
     {
         QListWidgetItem* item = list->item(row);
         list->scrollToItem(item);
-        const QPoint centre = list->visualItemRect(item).center();
-        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::qWait(150);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        realClick(list->viewport(), list->visualItemRect(item).center());
         settle();
     }
     // Lets the list finish what a click or button started, as the event loop would.
@@ -178,6 +175,27 @@ private:
     }
     void chooseProfile(const QString& name);
     void addSubjectRow();
+    // Set-up steps of the story, each what the test function of that name leaves behind, its
+    // checks left out; each says whether it succeeded (see STEP_REQUIRE).
+    // Row 0 with subject1.vmr chosen.
+    bool addFirstSubjectRow();
+    // Row 0 completed with the first sample subject's VTC and VOI file: profile "Subject 1".
+    bool completeFirstSubject();
+    // With "use protocol" ticked for a while: row 1, the second sample subject with its PRT
+    // file; row 2, the same completed by a cancelled file dialog once "use protocol" is
+    // unticked; row 3, the first subject's VTC with twelve VOIs. Profiles "Subject 2" to
+    // "Subject 4".
+    bool addProtocolSubjects();
+    // Subject 4's seeds: VOIs 5, 1 and 7, in that order.
+    bool pickFourthSubjectSeeds();
+    // Subject 1 estimated on VOIs 0 and 1, its inspector not shown.
+    bool estimateFirstSubject();
+    // Row 4 added, row 1 removed, and the moved row 3 completed with the second subject's VTC
+    // and VOI file.
+    bool removeSecondSubject();
+    // Rows 4 and 5 added and completed by their protocol, row 5 first, and row 5 renamed
+    // "Patient 6".
+    bool renameSixthSubject();
 
     plugin_session::SampleSession session;
     standin::SampleTruth truth;
@@ -198,26 +216,8 @@ void DialogTest::initTestCase()
     QVERIFY(!manyVoisPath.isEmpty());
 }
 
-namespace {
-
-// The story in order: each step builds on the state the steps before it left.
-using Step = void (DialogTest::*)();
-
-}  // namespace
-
 void DialogTest::init()
 {
-    const std::vector<std::pair<const char*, Step>> story = {
-        {"startsWithFormStateAndKeepsOnTop", &DialogTest::startsWithFormStateAndKeepsOnTop},
-        {"addingSubjectListsHostVmrs", &DialogTest::addingSubjectListsHostVmrs},
-        {"pickingFilesCompletesSubject", &DialogTest::pickingFilesCompletesSubject},
-        {"useProtocolHoldsCompletionUntilProtocolOrCancel", &DialogTest::useProtocolHoldsCompletionUntilProtocolOrCancel},
-        {"profilesShowStoredSettingsWithoutStoringThem", &DialogTest::profilesShowStoredSettingsWithoutStoringThem},
-        {"voiPickerKeepsSelectionAtTen", &DialogTest::voiPickerKeepsSelectionAtTen},
-        {"estimatedSubjectCannotBeRemoved", &DialogTest::estimatedSubjectCannotBeRemoved},
-        {"removeSelectedRenumbersLaterRows", &DialogTest::removeSelectedRenumbersLaterRows},
-        {"renamedProfileFollowsItsSubject", &DialogTest::renamedProfileFollowsItsSubject},
-    };
     QString error;
     dialog = session.start(&error);
     QVERIFY2(dialog, qPrintable(error));
@@ -225,16 +225,6 @@ void DialogTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     table = find<QTableView>("tbl_Subjects");
     QVERIFY(table);
-    const QByteArray current = QTest::currentTestFunction();
-    for (const auto& [name, step] : story) {
-        if (current == name)
-            return;
-        (this->*step)();
-        if (QTest::currentTestFailed()) {
-            qWarning("failed in the earlier step %s", name);
-            return;
-        }
-    }
 }
 
 void DialogTest::cleanup()
@@ -275,6 +265,103 @@ void DialogTest::chooseProfile(const QString& name)
 void DialogTest::addSubjectRow()
 {
     find<QPushButton>("btn_AddSubject")->click();
+}
+
+bool DialogTest::addFirstSubjectRow()
+{
+    addSubjectRow();
+    auto* vmr = qobject_cast<QComboBox*>(rowWidget(0, VmrColumn));
+    STEP_REQUIRE(vmr);
+    vmr->setCurrentIndex(vmr->findText(QStringLiteral("subject1.vmr")));
+    STEP_REQUIRE(vmr->currentIndex() > 0);
+    return true;
+}
+
+bool DialogTest::completeFirstSubject()
+{
+    STEP_REQUIRE(addFirstSubjectRow());
+    const standin::SampleSubject& first = truth.subjects[0];
+    STEP_REQUIRE(pickSubjectFile(dialog, 0, VtcColumn, first.vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 0, VoiColumn, first.voiPath));
+    STEP_REQUIRE(find<QComboBox>("cBox_connectivityProfile")->count() == 2);
+    return true;
+}
+
+bool DialogTest::addProtocolSubjects()
+{
+    const standin::SampleSubject& second = truth.subjects[1];
+    auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    useProtocol->setChecked(true);
+    addSubjectRow();
+    STEP_REQUIRE(pickSubjectFile(dialog, 1, VtcColumn, second.vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 1, VoiColumn, second.voiPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 1, PrtColumn, second.prtPath));
+    addSubjectRow();
+    STEP_REQUIRE(pickSubjectFile(dialog, 2, VtcColumn, second.vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 2, VoiColumn, second.voiPath));
+    useProtocol->setChecked(false);
+    {
+        QPushButton* vtc = rowButton(2, VtcColumn);
+        STEP_REQUIRE(vtc);
+        ModalDriver driver(cancelFileDialog());
+        vtc->click();
+        STEP_REQUIRE(driver.done());
+    }
+    addSubjectRow();
+    STEP_REQUIRE(pickSubjectFile(dialog, 3, VtcColumn, truth.subjects[0].vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 3, VoiColumn, manyVoisPath));
+    STEP_REQUIRE(itemTexts(find<QComboBox>("cBox_connectivityProfile"))
+                 == (QStringList{"All", "Subject 1", "Subject 2", "Subject 3", "Subject 4"}));
+    return true;
+}
+
+bool DialogTest::pickFourthSubjectSeeds()
+{
+    chooseProfile(QStringLiteral("Subject 4"));
+    STEP_REQUIRE(!QTest::currentTestFailed());
+    STEP_REQUIRE(clickSeeds(dialog, {5, 1, 7}, PickerAnswer::Ok));
+    return true;
+}
+
+bool DialogTest::estimateFirstSubject()
+{
+    chooseProfile(QStringLiteral("Subject 1"));
+    STEP_REQUIRE(!QTest::currentTestFailed());
+    STEP_REQUIRE(clickSeeds(dialog, {0, 1}, PickerAnswer::Ok));
+    find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+    find<QPushButton>("btn_Compute")->click();
+    STEP_REQUIRE(find<QListWidget>("list_ConnObjs")->count() == 1);
+    return true;
+}
+
+bool DialogTest::removeSecondSubject()
+{
+    addSubjectRow();
+    table->setCurrentIndex(table->model()->index(1, 0));
+    find<QPushButton>("btn_RemoveSubject")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    STEP_REQUIRE(table->model()->rowCount() == 4);
+    STEP_REQUIRE(pickSubjectFile(dialog, 3, VtcColumn, truth.subjects[1].vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 3, VoiColumn, truth.subjects[1].voiPath));
+    return true;
+}
+
+bool DialogTest::renameSixthSubject()
+{
+    const standin::SampleSubject& second = truth.subjects[1];
+    auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
+    addSubjectRow();
+    addSubjectRow();
+    useProtocol->setChecked(true);
+    for (int row : {4, 5}) {
+        STEP_REQUIRE(pickSubjectFile(dialog, row, VtcColumn, second.vtcPath));
+        STEP_REQUIRE(pickSubjectFile(dialog, row, VoiColumn, second.voiPath));
+    }
+    STEP_REQUIRE(pickSubjectFile(dialog, 5, PrtColumn, second.prtPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, 4, PrtColumn, second.prtPath));
+    useProtocol->setChecked(false);
+    STEP_REQUIRE(table->model()->setData(table->model()->index(5, 0), QStringLiteral("Patient 6"), Qt::EditRole));
+    return true;
 }
 
 void DialogTest::startsWithFormStateAndKeepsOnTop()
@@ -349,6 +436,7 @@ void DialogTest::addingSubjectListsHostVmrs()
 
 void DialogTest::pickingFilesCompletesSubject()
 {
+    QVERIFY(addFirstSubjectRow());
     const standin::SampleSubject& first = truth.subjects[0];
     FileDialogSeen seen;
     clickRowButton(0, VtcColumn, {chooseFile(first.vtcPath, &seen)}, 1);
@@ -395,6 +483,7 @@ void DialogTest::pickingFilesCompletesSubject()
 
 void DialogTest::useProtocolHoldsCompletionUntilProtocolOrCancel()
 {
+    QVERIFY(completeFirstSubject());
     const standin::SampleSubject& second = truth.subjects[1];
     auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
     auto* profiles = find<QComboBox>("cBox_connectivityProfile");
@@ -446,6 +535,8 @@ void DialogTest::useProtocolHoldsCompletionUntilProtocolOrCancel()
 
 void DialogTest::profilesShowStoredSettingsWithoutStoringThem()
 {
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
     auto* compute = find<QPushButton>("btn_Compute");
     auto* correlation = find<QRadioButton>("rbtn_Correlation");
     auto* partial = find<QRadioButton>("rbtn_PartialCorrelation");
@@ -505,6 +596,8 @@ void DialogTest::profilesShowStoredSettingsWithoutStoringThem()
 
 void DialogTest::voiPickerKeepsSelectionAtTen()
 {
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
     chooseProfile(QStringLiteral("Subject 4"));
     auto* compute = find<QPushButton>("btn_Compute");
     auto* configure = find<QPushButton>("btn_ConfigureVOIs");
@@ -587,22 +680,10 @@ void DialogTest::voiPickerKeepsSelectionAtTen()
 
 void DialogTest::estimatedSubjectCannotBeRemoved()
 {
-    // Estimate Subject 1 on two seeds, without opening its inspector.
-    chooseProfile(QStringLiteral("Subject 1"));
-    {
-        ModalDriver driver([](QWidget* modal) {
-            const Picker picker(modal);
-            if (!picker.valid())
-                return;
-            picker.clickEntry(0);
-            picker.clickEntry(1);
-            picker.ok();
-        });
-        find<QPushButton>("btn_ConfigureVOIs")->click();
-        QCOMPARE(driver.handled(), 1);
-    }
-    find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
-    find<QPushButton>("btn_Compute")->click();
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
+    // Subject 1 estimated on two seeds, without opening its inspector.
+    QVERIFY(estimateFirstSubject());
     auto* results = find<QListWidget>("list_ConnObjs");
     QCOMPARE(results->count(), 1);
     QVERIFY(find<QWidget>("tab_Graphs")->isEnabled());
@@ -624,6 +705,10 @@ void DialogTest::estimatedSubjectCannotBeRemoved()
 
 void DialogTest::removeSelectedRenumbersLaterRows()
 {
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
+    QVERIFY(pickFourthSubjectSeeds());
+    QVERIFY(estimateFirstSubject());
     auto* profiles = find<QComboBox>("cBox_connectivityProfile");
     addSubjectRow();  // row 4, still waiting for its files
     chooseProfile(QStringLiteral("Subject 4"));
@@ -672,6 +757,9 @@ void DialogTest::removeSelectedRenumbersLaterRows()
 
 void DialogTest::renamedProfileFollowsItsSubject()
 {
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
+    QVERIFY(removeSecondSubject());
     const standin::SampleSubject& second = truth.subjects[1];
     auto* profiles = find<QComboBox>("cBox_connectivityProfile");
     auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
@@ -703,12 +791,20 @@ void DialogTest::renamedProfileFollowsItsSubject()
 
 void DialogTest::savesTabImages()
 {
+    QVERIFY(completeFirstSubject());
+    QVERIFY(addProtocolSubjects());
+    QVERIFY(pickFourthSubjectSeeds());
+    QVERIFY(estimateFirstSubject());
+    QVERIFY(removeSecondSubject());
+    QVERIFY(renameSixthSubject());
     auto* tabs = find<QTabWidget>("tabWidget");
     const char* files[] = {"dialog_tab_data.png", "dialog_tab_connectivity.png",
                            "dialog_tab_group.png"};
+    // The table lays out its row widgets after the last column change.
+    tabs->setCurrentIndex(0);
+    QTRY_VERIFY(rowWidgetsInTheirCells(table));
     for (int i = 0; i < 3; ++i) {
         tabs->setCurrentIndex(i);
-        QTest::qWait(50);  // let the table lay out its row widgets after the last column change
         const QString path = QDir::current().filePath(QString::fromLatin1(files[i]));
         QVERIFY2(dialog->grab().save(path), qPrintable(path));
     }

@@ -2,7 +2,9 @@
 // file names and statuses in full at the dialog's default size and keeps column widths set by
 // hand, "Compute" waits for seed regions and stays greyed for a subject that has its result, and
 // the group comparison names the results it compares. Every test function starts its own host
-// and dialog; the plug-in is loaded with dlopen into this process, which plays the host.
+// and dialog; the plug-in is loaded with dlopen into this process, which plays the host. A
+// function that measures a style sets it; the others run under the style the program started
+// with, which cleanup() puts back.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,15 +151,17 @@ private slots:
     void groupPaneNamesRowsAndColumnsInClickOrder();
 
 private:
+    // Set-up steps; each says whether it succeeded (see STEP_REQUIRE).
     // A fresh host with the sample's two documents, the plug-in started as the host starts it,
     // and its dialog shown.
-    void startDialog();
+    bool startDialog();
     // Adds a row and completes it with the sample subject's document, VTC and VOI file; with
     // "use protocol" ticked and no protocol linked to the VTC, also its PRT file.
     // A new name, when given, is typed into the row's name cell first.
-    void completeSubject(const standin::SampleSubject& sample, const QString& name = QString());
-    void chooseProfile(const QString& name);
-    void estimate(const QString& name, const QVector<int>& seeds);
+    bool completeSubject(const standin::SampleSubject& sample, const QString& name = QString());
+    bool chooseProfile(const QString& name);
+    // Chooses the profile, picks the seeds and presses Compute: one more result.
+    bool estimate(const QString& name, const QVector<int>& seeds);
     QWidget* rowWidget(int row, int column) const;
     template <typename T>
     T* find(const char* name) const
@@ -169,6 +173,7 @@ private:
 
     plugin_session::SampleSession session;
     QPointer<QWidget> dialog;
+    QString startStyle;  // the style the program started with
 };
 
 void SubjectsAndResultsTest::initTestCase()
@@ -176,21 +181,29 @@ void SubjectsAndResultsTest::initTestCase()
     QString error;
     QVERIFY2(session.prepare(&error), qPrintable(error));
     QCOMPARE(int(truth().subjects.size()), 2);
+    startStyle = QApplication::style()->objectName();
+    QVERIFY(!startStyle.isEmpty());
 }
 
 void SubjectsAndResultsTest::cleanup()
 {
     session.stop();
     QVERIFY(!dialog);  // closing deletes the dialog
+    if (QApplication::style()->objectName().compare(startStyle, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(startStyle));
+    QCOMPARE(QApplication::style()->objectName(), startStyle);
 }
 
-void SubjectsAndResultsTest::startDialog()
+bool SubjectsAndResultsTest::startDialog()
 {
     QString error;
     dialog = session.start(&error);
-    QVERIFY2(dialog, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    if (!dialog)
+        qWarning("%s", qPrintable(error));
+    STEP_REQUIRE(dialog);
+    STEP_REQUIRE(QTest::qWaitForWindowExposed(dialog));
     find<QCheckBox>("chkBox_ShowResults")->setChecked(false);
+    return true;
 }
 
 QWidget* SubjectsAndResultsTest::rowWidget(int row, int column) const
@@ -199,7 +212,7 @@ QWidget* SubjectsAndResultsTest::rowWidget(int row, int column) const
     return table->indexWidget(table->model()->index(row, column));
 }
 
-void SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sample, const QString& name)
+bool SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sample, const QString& name)
 {
     realClick(find<QPushButton>("btn_AddSubject"));
     auto* table = find<QTableView>("tbl_Subjects");
@@ -209,37 +222,39 @@ void SubjectsAndResultsTest::completeSubject(const standin::SampleSubject& sampl
         realClick(table->viewport(), cell);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
+        STEP_REQUIRE(editor);
         editor->selectAll();
         QTest::keyClicks(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();  // the view takes the typed name from its queue
-        QCOMPARE(table->model()->index(row, NameColumn).data().toString(), name);
+        STEP_REQUIRE(table->model()->index(row, NameColumn).data().toString() == name);
     }
     auto* vmr = qobject_cast<QComboBox*>(rowWidget(row, VmrColumn));
-    QVERIFY(vmr);
-    QVERIFY(chooseEntry(vmr, QFileInfo(sample.vmrPath).fileName()));
-    QVERIFY(pickSubjectFile(dialog, row, VtcColumn, sample.vtcPath));
-    QVERIFY(pickSubjectFile(dialog, row, VoiColumn, sample.voiPath));
+    STEP_REQUIRE(vmr);
+    STEP_REQUIRE(chooseEntry(vmr, QFileInfo(sample.vmrPath).fileName()));
+    STEP_REQUIRE(pickSubjectFile(dialog, row, VtcColumn, sample.vtcPath));
+    STEP_REQUIRE(pickSubjectFile(dialog, row, VoiColumn, sample.voiPath));
     if (find<QCheckBox>("cbox_UseProtocol")->isChecked() && !sample.protocolLinked)
-        QVERIFY(pickSubjectFile(dialog, row, PrtColumn, sample.prtPath));
-    QVERIFY2(!vmr->isEnabled(), "the row is complete");
+        STEP_REQUIRE(pickSubjectFile(dialog, row, PrtColumn, sample.prtPath));
+    STEP_REQUIRE(!vmr->isEnabled());  // the row is complete
+    return true;
 }
 
-void SubjectsAndResultsTest::chooseProfile(const QString& name)
+bool SubjectsAndResultsTest::chooseProfile(const QString& name)
 {
-    QVERIFY(chooseEntry(find<QComboBox>("cBox_connectivityProfile"), name));
+    return chooseEntry(find<QComboBox>("cBox_connectivityProfile"), name);
 }
 
-void SubjectsAndResultsTest::estimate(const QString& name, const QVector<int>& seeds)
+bool SubjectsAndResultsTest::estimate(const QString& name, const QVector<int>& seeds)
 {
-    chooseProfile(name);
-    QVERIFY(pickSeeds(dialog, seeds));
+    STEP_REQUIRE(chooseProfile(name));
+    STEP_REQUIRE(pickSeeds(dialog, seeds));
     auto* compute = find<QPushButton>("btn_Compute");
-    QVERIFY(compute->isEnabled());
+    STEP_REQUIRE(compute->isEnabled());
     const int before = find<QListWidget>("list_ConnObjs")->count();
     realClick(compute);
-    QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), before + 1);
+    STEP_REQUIRE(find<QListWidget>("list_ConnObjs")->count() == before + 1);
+    return true;
 }
 
 void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull_data()
@@ -256,12 +271,12 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
     QFETCH(QString, style);
     QVERIFY(QStyleFactory::keys().contains(style, Qt::CaseInsensitive));
     QApplication::setStyle(QStyleFactory::create(style));
-    startDialog();
+    QVERIFY(startDialog());
     find<QCheckBox>("cbox_UseProtocol")->click();
     for (const standin::SampleSubject& sample : truth().subjects)
-        completeSubject(sample);
+        QVERIFY(completeSubject(sample));
     auto* table = find<QTableView>("tbl_Subjects");
-    QTest::qWait(50);  // the table places its row widgets once laid out
+    QTRY_VERIFY(rowWidgetsInTheirCells(table));  // the table places its row widgets once laid out
 
     const QString grab = QDir::current().filePath(QStringLiteral("dialog_subject_table_%1.png").arg(style));
     QVERIFY2(dialog->grab().save(grab), qPrintable(grab));
@@ -307,38 +322,43 @@ void SubjectsAndResultsTest::dataTabShowsEveryNameAndStatusInFull()
 // without one gets it from the seed picker.
 void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 {
-    startDialog();
+    QVERIFY(startDialog());
     for (const standin::SampleSubject& sample : truth().subjects)
-        completeSubject(sample);
-    estimate(QStringLiteral("Subject 1"), {0, 1, 2});
+        QVERIFY(completeSubject(sample));
+    QVERIFY(estimate(QStringLiteral("Subject 1"), {0, 1, 2}));
     auto* compute = find<QPushButton>("btn_Compute");
     QVERIFY(!compute->isEnabled());
 
-    const std::function<void()> nothing = [] {};
+    // Each action says whether it could be taken.
+    const auto click = [](QWidget* widget) {
+        realClick(widget);
+        return true;
+    };
     const struct {
         const char* what;
-        std::function<void()> act;
+        std::function<bool()> act;
         bool enabled;
     } steps[] = {
-        {"seed picker cancelled", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
-        {"other seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {3, 4})); }, false},
-        {"partial correlation", [&] { realClick(find<QRadioButton>("rbtn_PartialCorrelation")); }, false},
-        {"positive values", [&] { realClick(find<QRadioButton>("rbtn_PositiveMtx")); }, false},
-        {"spanning trees toggled", [&] { realClick(find<QCheckBox>("chkBox_ComputeMST")); }, false},
+        {"seed picker cancelled", [&] { return pickSeeds(dialog, {}); }, false},
+        {"other seeds chosen with OK", [&] { return pickSeeds(dialog, {3, 4}); }, false},
+        {"partial correlation", [&] { return click(find<QRadioButton>("rbtn_PartialCorrelation")); }, false},
+        {"positive values", [&] { return click(find<QRadioButton>("rbtn_PositiveMtx")); }, false},
+        {"spanning trees toggled", [&] { return click(find<QCheckBox>("chkBox_ComputeMST")); }, false},
         {"use protocol toggled", [&] { find<QTabWidget>("tabWidget")->setCurrentIndex(0);
-                                       realClick(find<QCheckBox>("cbox_UseProtocol"));
-                                       find<QTabWidget>("tabWidget")->setCurrentIndex(1); }, false},
-        {"the subject without a result or seeds", [&] { chooseProfile(QStringLiteral("Subject 2")); }, false},
-        {"its seed picker cancelled with no seeds", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
-        {"its seeds chosen with OK", [&] { QVERIFY(pickSeeds(dialog, {0, 1})); }, true},
-        {"back to the estimated subject", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
-        {"its seed picker cancelled again", [&] { QVERIFY(pickSeeds(dialog, {})); }, false},
-        {"\"All\" chosen", [&] { chooseProfile(QStringLiteral("All")); }, true},
-        {"the estimated subject once more", [&] { chooseProfile(QStringLiteral("Subject 1")); }, false},
+                                       click(find<QCheckBox>("cbox_UseProtocol"));
+                                       find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+                                       return true; }, false},
+        {"the subject without a result or seeds", [&] { return chooseProfile(QStringLiteral("Subject 2")); }, false},
+        {"its seed picker cancelled with no seeds", [&] { return pickSeeds(dialog, {}); }, false},
+        {"its seeds chosen with OK", [&] { return pickSeeds(dialog, {0, 1}); }, true},
+        {"back to the estimated subject", [&] { return chooseProfile(QStringLiteral("Subject 1")); }, false},
+        {"its seed picker cancelled again", [&] { return pickSeeds(dialog, {}); }, false},
+        {"\"All\" chosen", [&] { return chooseProfile(QStringLiteral("All")); }, true},
+        {"the estimated subject once more", [&] { return chooseProfile(QStringLiteral("Subject 1")); }, false},
     };
     find<QTabWidget>("tabWidget")->setCurrentIndex(1);
     for (const auto& step : steps) {
-        step.act();
+        QVERIFY2(step.act(), step.what);
         QVERIFY2(compute->isEnabled() == step.enabled, step.what);
     }
     QCOMPARE(find<QListWidget>("list_ConnObjs")->count(), 1);
@@ -349,14 +369,14 @@ void SubjectsAndResultsTest::computeStaysGreyedForASubjectWithAResult()
 // again at the next pick.
 void SubjectsAndResultsTest::dataTabColumnsGrowButKeepWidthsSetByHand()
 {
-    startDialog();
+    QVERIFY(startDialog());
     auto* table = find<QTableView>("tbl_Subjects");
     QHeaderView* header = table->horizontalHeader();
     auto* useProtocol = find<QCheckBox>("cbox_UseProtocol");
     realClick(useProtocol);
     QVERIFY(!table->isColumnHidden(PrtColumn));
     realClick(find<QPushButton>("btn_AddSubject"));
-    QTest::qWait(50);  // the table places its row widgets once laid out
+    QTRY_VERIFY(rowWidgetsInTheirCells(table));  // the table places its row widgets once laid out
     const int grid = table->showGrid() ? 1 : 0;
     const auto fitted = [&](int column) {
         return std::max(header->sectionSizeHint(column), rowWidget(0, column)->sizeHint().width() + grid);
@@ -399,12 +419,12 @@ void SubjectsAndResultsTest::dataTabColumnsGrowButKeepWidthsSetByHand()
 // taken with OK offer it, and it estimates them.
 void SubjectsAndResultsTest::computeWaitsForSeeds()
 {
-    startDialog();
-    completeSubject(truth().subjects[0]);
+    QVERIFY(startDialog());
+    QVERIFY(completeSubject(truth().subjects[0]));
     auto* tabs = find<QTabWidget>("tabWidget");
     clickTab(tabs, find<QWidget>("tab_Connectivity"));
     QCOMPARE(tabs->currentWidget(), find<QWidget>("tab_Connectivity"));
-    chooseProfile(QStringLiteral("Subject 1"));
+    QVERIFY(chooseProfile(QStringLiteral("Subject 1")));
     auto* compute = find<QPushButton>("btn_Compute");
     QCOMPARE(compute->text(), QStringLiteral("Compute"));
     QVERIFY(!compute->isEnabled());
@@ -432,11 +452,11 @@ void SubjectsAndResultsTest::groupPaneNamesRowsAndColumnsInClickOrder()
 {
     const QString first = QStringLiteral("Patient 1 (rest, eyes closed)");
     const QString second = QStringLiteral("Subject 2");
-    startDialog();
-    completeSubject(truth().subjects[0], first);
-    completeSubject(truth().subjects[1]);
-    estimate(first, {0, 1, 2, 3});
-    estimate(second, {0, 2, 4, 6});
+    QVERIFY(startDialog());
+    QVERIFY(completeSubject(truth().subjects[0], first));
+    QVERIFY(completeSubject(truth().subjects[1]));
+    QVERIFY(estimate(first, {0, 1, 2, 3}));
+    QVERIFY(estimate(second, {0, 2, 4, 6}));
 
     auto* tabs = find<QTabWidget>("tabWidget");
     tabs->setCurrentWidget(find<QWidget>("tab_Graphs"));

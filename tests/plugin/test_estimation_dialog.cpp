@@ -1,12 +1,13 @@
 // The estimation road through the real main dialog: the plug-in is loaded with dlopen into this
 // process, which plays the host with the generated sample workspace. Dumping is turned on
-// through a settings file in a temporary home folder, so the estimated matrices are read back
+// through a settings file in the program's home folder, so the estimated matrices are read back
 // from the dump CSVs and compared with the ground truth of the workspace.
 //
-// Each test function starts the plug-in afresh with a home folder of its own (a dialog started
-// on a base folder that already holds this run's dump folder turns dumping off), adds three
-// subjects from the block-design run and two from the event run, one named like the first, and
-// then takes the estimations it builds on.
+// Each test function starts the plug-in afresh on an empty dump folder in the program's home
+// folder (a dialog started on a base folder that already holds this run's dump folder turns
+// dumping off), adds as many of the sample rows as it uses (three subjects from the block-design
+// run, then two from the event run, one named like the first) and takes the estimations it builds
+// on, each a named set-up step.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
@@ -36,8 +36,10 @@
 #include <Eigen/Dense>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include <Eigen/Eigenvalues>
 
@@ -46,6 +48,7 @@
 #include "plugin_session.h"
 #include "qtest_main.h"
 #include "stats.h"
+#include "test_home.h"
 
 namespace {
 
@@ -156,6 +159,10 @@ const QString kFiltered = QStringLiteral("Will use the MST-filtered connectivity
 const QString kComputing = QStringLiteral("Computing distance score...");
 const QString kMissingMst = QStringLiteral("Subject is missing MST configuraiton. Aborting comparison.");
 
+// The seeds of the first three estimations, out of VOI order, so that the rows follow the
+// selection: the anticorrelated region first.
+const QVector<int> kSeeds{8, 0, 2, 1, 3};
+
 // What the test chose for one estimation.
 struct Settings {
     bool partial = false;
@@ -205,7 +212,7 @@ private:
     {
         return m_session.addSubject(subject, name);
     }
-    void chooseProfile(int row);
+    bool chooseProfile(int row);
     QVector<int> pickSeeds(const QVector<int>& vois);
     void configure(const Settings& settings);
     // Presses Compute with the pool held, checks the progress dialog and lets the run finish
@@ -218,9 +225,31 @@ private:
     Eigen::MatrixXf dumped(const QString& name) const { return readCsv(m_dumpFolder + name); }
     QStringList paneParagraphs() const;
     void select(const QList<int>& rows);
+    int resultCount() { return widget<QListWidget>("list_ConnObjs")->count(); }
+
+    // Set-up steps: each says whether it succeeded (see STEP_REQUIRE).
+    // The first `count` sample rows: three subjects from the block-design run (its VTC links the
+    // block protocol), then two from the event run, whose VTC links no protocol, the first of
+    // them named like the first subject.
+    bool addSampleSubjects(int count);
+    // The estimations test functions build on; taken in this order, their results are listed in
+    // rows 0, 1, 2 and 3.
+    // Subject 1, correlation over the whole run on five seeds, the anticorrelated region first;
+    // keeps the seeds, its first cleaned matrix and its spanning tree.
+    bool estimateWholeRun();
+    // Subject 2 on the same seeds, partial correlation per onset with spanning trees, the run
+    // cancelled at its progress dialog.
+    bool cancelPerOnsetRun();
+    // Subject 2 estimated as above without the cancel; keeps its first cleaned matrix and tree.
+    bool estimatePerOnset();
+    // "subject 1", correlation without spanning trees on the same seeds.
+    bool estimateCaseDifferentName();
+    // Subject 5, "use protocol" ticked for a run without protocol: a result without matrices.
+    bool estimateWithoutMatrices();
 
     plugin_session::SampleSession m_session;
-    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_dumpBase;
+    QString m_settingsFile;
     QString m_dumpFolder;
     standin::SampleTruth m_truth;
     QPointer<QWidget> m_dialog;
@@ -237,29 +266,27 @@ void EstimationDialogTest::initTestCase()
     QVERIFY2(m_session.prepare(&error), qPrintable(error));
     m_truth = m_session.truth();
     QVERIFY(m_truth.subjects.size() >= 2);
+    const QString home = test_home::folder();
+    QVERIFY(!home.isEmpty());
+    m_dumpBase = home + QStringLiteral("/dumps");
+    m_settingsFile = home + QStringLiteral("/Documents/HLExtensions/Plugins_64/plexum_plugin.ini");
 }
 
-namespace {
-
-using Step = void (EstimationDialogTest::*)();
-
-}  // namespace
-
+// Dumping is turned on through the settings file into an empty base folder: the dialog makes
+// this run's dump folder in it when it starts.
 void EstimationDialogTest::init()
 {
     m_firstA = m_firstB = m_treeA = m_treeB = Eigen::MatrixXf();
     m_seedsA.clear();
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("HOME", m_home->path().toUtf8());
-    const QString dumpBase = m_home->path() + QStringLiteral("/dumps");
-    QVERIFY(QDir().mkpath(dumpBase));
-    const QString settingsDir = m_home->path() + QStringLiteral("/Documents/HLExtensions/Plugins_64");
-    QVERIFY(QDir().mkpath(settingsDir));
+    QVERIFY(QDir(m_dumpBase).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dumpBase));
+    QVERIFY(QDir().mkpath(QFileInfo(m_settingsFile).absolutePath()));
     {
-        QSettings settings(settingsDir + QStringLiteral("/plexum_plugin.ini"), QSettings::IniFormat);
+        QSettings settings(m_settingsFile, QSettings::IniFormat);
         settings.setValue(QStringLiteral("tarvik/dump_all"), true);
-        settings.setValue(QStringLiteral("tarvik/dump_output_dir"), dumpBase);
+        settings.setValue(QStringLiteral("tarvik/dump_output_dir"), m_dumpBase);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
     }
 
     QString error;
@@ -267,65 +294,31 @@ void EstimationDialogTest::init()
     QVERIFY2(m_dialog, qPrintable(error));
     m_subjects = widget<QTableView>("tbl_Subjects")->model();
 
-    const QStringList folders = QDir(dumpBase).entryList({QStringLiteral("dump_*")}, QDir::Dirs);
+    const QStringList folders = QDir(m_dumpBase).entryList({QStringLiteral("dump_*")}, QDir::Dirs);
     QCOMPARE(folders.size(), 1);
-    m_dumpFolder = dumpBase + QLatin1Char('/') + folders.front();
+    m_dumpFolder = m_dumpBase + QLatin1Char('/') + folders.front();
 
     // The inspector is not under test here.
     widget<QCheckBox>("chkBox_ShowResults")->setChecked(false);
-
-    // Three subjects from the block-design run (its VTC links the block protocol), and two from
-    // the event run, whose VTC links no protocol: one named like the first subject.
-    const standin::SampleSubject& blocks = m_truth.subjects[0];
-    QCOMPARE(addSubject(blocks), 0);
-    QCOMPARE(addSubject(blocks), 1);
-    QCOMPARE(addSubject(blocks, QStringLiteral("subject 1")), 2);
-    QCOMPARE(addSubject(m_truth.subjects[1], QStringLiteral("Subject 1")), 3);
-    QCOMPARE(addSubject(m_truth.subjects[1]), 4);
-    QCOMPARE(widget<QComboBox>("cBox_connectivityProfile")->count(), 6);
-
-    // The estimations each test function builds on, in the order they are taken.
-    const Step wholeRun = &EstimationDialogTest::correlationOverTheWholeRun;
-    const Step cancelled = &EstimationDialogTest::cancelledRunLeavesNoResult;
-    const Step perOnset = &EstimationDialogTest::partialCorrelationPerOnset;
-    const Step caseDifferent = &EstimationDialogTest::caseDifferentNameIsNotADuplicate;
-    const Step withoutMatrices = &EstimationDialogTest::resultWithoutMatricesIsNotCompared;
-    // The per-onset estimation uses the seeds the cancelled run picked.
-    const std::vector<Step> twoResults{wholeRun, cancelled, perOnset};
-    const std::vector<Step> threeResults{wholeRun, cancelled, perOnset, caseDifferent};
-    const QMap<QByteArray, std::vector<Step>> before{
-        {"cancelledRunLeavesNoResult", {wholeRun}},
-        {"partialCorrelationPerOnset", {wholeRun, cancelled}},
-        {"caseDifferentNameIsNotADuplicate", twoResults},
-        {"duplicateNameIsRefused", threeResults},
-        {"selectionEnablesTheGroupButtons", threeResults},
-        {"doNothingButtonsChangeNothing", threeResults},
-        {"doubleClickOpensTheResultsInspector", twoResults},
-        {"groupComparisonOfEqualMatrices", threeResults},
-        {"groupComparisonOfDifferentResults", twoResults},
-        {"filteredComparisonAbortsWithoutTrees", threeResults},
-        {"resultWithoutMatricesIsNotCompared", threeResults},
-        {"subjectWithoutSeedsIsRefusedUntilSeedsArePicked", {wholeRun, cancelled, perOnset, caseDifferent, withoutMatrices}},
-        {"undefinedPartialCorrelationIsLoggedOnce", twoResults},
-    };
-    for (Step step : before.value(QTest::currentTestFunction())) {
-        (this->*step)();
-        if (QTest::currentTestFailed())
-            return;
-    }
 }
 
+// The next function starts without settings or dumps of this one.
 void EstimationDialogTest::cleanup()
 {
     m_session.stop();
+    QFile::remove(m_settingsFile);
+    QVERIFY(!QFileInfo::exists(m_settingsFile));
+    QVERIFY(QDir(m_dumpBase).removeRecursively());
 }
 
-void EstimationDialogTest::chooseProfile(int row)
+bool EstimationDialogTest::chooseProfile(int row)
 {
     auto* profiles = widget<QComboBox>("cBox_connectivityProfile");
     const int entry = profiles->findData(row);
-    QVERIFY(entry > 0);
+    if (entry <= 0)
+        return false;
     profiles->setCurrentIndex(entry);
+    return true;
 }
 
 QVector<int> EstimationDialogTest::pickSeeds(const QVector<int>& vois)
@@ -404,9 +397,84 @@ void EstimationDialogTest::select(const QList<int>& rows)
         list->item(row)->setSelected(true);
 }
 
+bool EstimationDialogTest::addSampleSubjects(int count)
+{
+    const standin::SampleSubject& blocks = m_truth.subjects[0];
+    const standin::SampleSubject& events = m_truth.subjects[1];
+    const std::pair<const standin::SampleSubject*, QString> rows[] = {
+        {&blocks, QString()},
+        {&blocks, QString()},
+        {&blocks, QStringLiteral("subject 1")},
+        {&events, QStringLiteral("Subject 1")},
+        {&events, QString()},
+    };
+    STEP_REQUIRE(count <= int(std::size(rows)));
+    for (int row = 0; row < count; ++row)
+        STEP_REQUIRE(addSubject(*rows[row].first, rows[row].second) == row);
+    STEP_REQUIRE(widget<QComboBox>("cBox_connectivityProfile")->count() == count + 1);
+    return true;
+}
+
+bool EstimationDialogTest::estimateWholeRun()
+{
+    STEP_REQUIRE(chooseProfile(0));
+    m_seedsA = pickSeeds(kSeeds);
+    STEP_REQUIRE(m_seedsA.size() == 5);
+    configure({});
+    STEP_REQUIRE(compute(false));
+    STEP_REQUIRE(resultCount() == 1);
+    m_firstA = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    m_treeA = dumped("/correlation_mtx_0_mst.csv");
+    return true;
+}
+
+bool EstimationDialogTest::cancelPerOnsetRun()
+{
+    STEP_REQUIRE(chooseProfile(1));
+    STEP_REQUIRE(pickSeeds(kSeeds) == m_seedsA);
+    configure({true, true, true});
+    STEP_REQUIRE(compute(true));
+    return true;
+}
+
+bool EstimationDialogTest::estimatePerOnset()
+{
+    STEP_REQUIRE(chooseProfile(1));
+    STEP_REQUIRE(pickSeeds(kSeeds) == m_seedsA);
+    configure({true, true, true});
+    STEP_REQUIRE(compute(false));
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+    STEP_REQUIRE(resultCount() == 2);
+    m_firstB = dumped("/correlation_mtx_0_treatment_pass_2.csv");
+    m_treeB = dumped("/correlation_mtx_0_mst.csv");
+    return true;
+}
+
+bool EstimationDialogTest::estimateCaseDifferentName()
+{
+    STEP_REQUIRE(chooseProfile(2));
+    STEP_REQUIRE(pickSeeds(kSeeds) == m_seedsA);
+    configure({false, false, false});
+    STEP_REQUIRE(compute(false));
+    STEP_REQUIRE(resultCount() == 3);
+    return true;
+}
+
+bool EstimationDialogTest::estimateWithoutMatrices()
+{
+    STEP_REQUIRE(chooseProfile(4));
+    STEP_REQUIRE(pickSeeds({0, 1, 2}).size() == 3);
+    configure({false, true, true});
+    STEP_REQUIRE(compute(false));
+    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
+    STEP_REQUIRE(resultCount() == 4);
+    return true;
+}
+
 void EstimationDialogTest::allProfileComputesNothing()
 {
-    chooseProfile(0);
+    QVERIFY(addSampleSubjects(5));
+    QVERIFY(chooseProfile(0));
     widget<QComboBox>("cBox_connectivityProfile")->setCurrentIndex(0);
     QCOMPARE(widget<QPushButton>("btn_Compute")->text(), QStringLiteral("Compute All"));
     auto* compute = widget<QPushButton>("btn_Compute");
@@ -420,12 +488,9 @@ void EstimationDialogTest::allProfileComputesNothing()
 
 void EstimationDialogTest::correlationOverTheWholeRun()
 {
-    chooseProfile(0);
-    // Out of VOI order, so that the rows follow the selection: the anticorrelated region first.
-    m_seedsA = pickSeeds({8, 0, 2, 1, 3});
+    QVERIFY(addSampleSubjects(1));
+    QVERIFY(estimateWholeRun());
     QCOMPARE(m_seedsA.size(), 5);
-    configure({});
-    QVERIFY(compute(false));
 
     auto* results = widget<QListWidget>("list_ConnObjs");
     QCOMPARE(results->count(), 1);
@@ -479,18 +544,15 @@ void EstimationDialogTest::correlationOverTheWholeRun()
     // Absolute values, nothing left to clean.
     const Eigen::MatrixXf pass1 = dumped("/correlation_mtx_0_treatment_pass_1.csv");
     QVERIFY(near(pass1, raw.cwiseAbs(), 1e-6f));
-    m_firstA = dumped("/correlation_mtx_0_treatment_pass_2.csv");
     QVERIFY(near(m_firstA, pass1, 1e-6f));
-    m_treeA = dumped("/correlation_mtx_0_mst.csv");
     QCOMPARE(int((m_treeA.array() != 0.0f).count()), 4);
 }
 
 void EstimationDialogTest::cancelledRunLeavesNoResult()
 {
-    chooseProfile(1);
-    QCOMPARE(pickSeeds({8, 0, 2, 1, 3}), m_seedsA);
-    configure({true, true, true});
-    QVERIFY(compute(true));
+    QVERIFY(addSampleSubjects(2));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(cancelPerOnsetRun());
 
     QCOMPARE(widget<QListWidget>("list_ConnObjs")->count(), 1);
     QVERIFY(widget<QPushButton>("btn_Compute")->isEnabled());
@@ -501,8 +563,12 @@ void EstimationDialogTest::cancelledRunLeavesNoResult()
 
 void EstimationDialogTest::partialCorrelationPerOnset()
 {
-    // The same subject again after the cancel: no duplicate, since nothing was listed.
-    chooseProfile(1);
+    QVERIFY(addSampleSubjects(2));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(cancelPerOnsetRun());
+    // The same subject again after the cancel, on the seeds picked for the cancelled run: no
+    // duplicate, since nothing was listed.
+    QVERIFY(chooseProfile(1));
     configure({true, true, true});
     QVERIFY(compute(false));
 
@@ -524,17 +590,14 @@ void EstimationDialogTest::partialCorrelationPerOnset()
         QVERIFY(near(cleaned, dumped(raw).cwiseAbs(), 1e-6f));
         QVERIFY(QFile::exists(m_dumpFolder + QStringLiteral("/correlation_mtx_%1_mst.csv").arg(k)));
     }
-    m_firstB = dumped("/correlation_mtx_0_treatment_pass_2.csv");
-    m_treeB = dumped("/correlation_mtx_0_mst.csv");
-    widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
 }
 
 void EstimationDialogTest::caseDifferentNameIsNotADuplicate()
 {
-    chooseProfile(2);
-    QCOMPARE(pickSeeds({8, 0, 2, 1, 3}), m_seedsA);
-    configure({false, false, false});
-    QVERIFY(compute(false));
+    QVERIFY(addSampleSubjects(3));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     auto* results = widget<QListWidget>("list_ConnObjs");
     QCOMPARE(results->count(), 3);
     QCOMPARE(results->item(2)->text(), QStringLiteral("subject 1"));
@@ -546,7 +609,11 @@ void EstimationDialogTest::caseDifferentNameIsNotADuplicate()
 
 void EstimationDialogTest::duplicateNameIsRefused()
 {
-    chooseProfile(3);
+    QVERIFY(addSampleSubjects(4));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
+    QVERIFY(chooseProfile(3));
     QVERIFY(!pickSeeds({0, 1}).isEmpty());
     const QStringList before = dumpFiles();
     QCOMPARE(refusalOf("btn_Compute"), QStringLiteral("Cannot continue...|Duplicate subject name found. Aborting."));
@@ -557,6 +624,10 @@ void EstimationDialogTest::duplicateNameIsRefused()
 
 void EstimationDialogTest::selectionEnablesTheGroupButtons()
 {
+    QVERIFY(addSampleSubjects(3));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     const char* buttons[] = {"btn_OpenSubject", "btn_ReleaseSubject", "btn_ReleaseAllSubjects",
                              "btn_ComputeGraphDistance"};
     select({1});
@@ -577,6 +648,10 @@ void EstimationDialogTest::selectionEnablesTheGroupButtons()
 
 void EstimationDialogTest::doNothingButtonsChangeNothing()
 {
+    QVERIFY(addSampleSubjects(3));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     select({0, 1});
     const QString pane = widget<QPlainTextEdit>("plain_GraphResults")->toPlainText();
     ModalDriver anyModal([](QWidget* modal) { modal->close(); });
@@ -603,6 +678,9 @@ QList<QWidget*> visibleInspectors()
 
 void EstimationDialogTest::doubleClickOpensTheResultsInspector()
 {
+    QVERIFY(addSampleSubjects(2));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
     widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tab_Graphs"));
@@ -628,6 +706,10 @@ void EstimationDialogTest::doubleClickOpensTheResultsInspector()
 
 void EstimationDialogTest::groupComparisonOfEqualMatrices()
 {
+    QVERIFY(addSampleSubjects(3));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     select({0, 2});
     widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(false);
     widget<QPushButton>("btn_ComputeGraphDistance")->click();
@@ -638,6 +720,9 @@ void EstimationDialogTest::groupComparisonOfEqualMatrices()
 
 void EstimationDialogTest::groupComparisonOfDifferentResults()
 {
+    QVERIFY(addSampleSubjects(2));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
     auto* pane = widget<QPlainTextEdit>("plain_GraphResults");
     const int before = paneParagraphs().size();
     select({0, 1});
@@ -669,6 +754,10 @@ void EstimationDialogTest::groupComparisonOfDifferentResults()
 
 void EstimationDialogTest::filteredComparisonAbortsWithoutTrees()
 {
+    QVERIFY(addSampleSubjects(3));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     const int before = paneParagraphs().size();
     select({0, 2});
     widget<QCheckBox>("cbox_grp_useFilteredMatrix")->setChecked(true);
@@ -678,8 +767,12 @@ void EstimationDialogTest::filteredComparisonAbortsWithoutTrees()
 
 void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
 {
+    QVERIFY(addSampleSubjects(5));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
     // "use protocol" ticked for a subject without protocol: a result without matrices.
-    chooseProfile(4);
+    QVERIFY(chooseProfile(4));
     QCOMPARE(pickSeeds({0, 1, 2}).size(), 3);
     configure({false, true, true});
     const QStringList dumpsBefore = dumpFiles();
@@ -704,10 +797,15 @@ void EstimationDialogTest::resultWithoutMatricesIsNotCompared()
 
 void EstimationDialogTest::subjectWithoutSeedsIsRefusedUntilSeedsArePicked()
 {
+    QVERIFY(addSampleSubjects(5));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
+    QVERIFY(estimateCaseDifferentName());
+    QVERIFY(estimateWithoutMatrices());
     // A sixth subject, never given seeds: Compute is greyed. Switched on and pressed all the
     // same, it is refused, and nothing is listed or dumped.
     QCOMPARE(addSubject(m_truth.subjects[1]), 5);
-    chooseProfile(5);
+    QVERIFY(chooseProfile(5));
     auto* computeButton = widget<QPushButton>("btn_Compute");
     QVERIFY(!computeButton->isEnabled());
     configure({false, false, true});
@@ -799,6 +897,9 @@ QStringList undefinedMatricesLines()
 
 void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
 {
+    QVERIFY(addSampleSubjects(2));
+    QVERIFY(estimateWholeRun());
+    QVERIFY(estimatePerOnset());
     // The correlation and partial correlations estimated so far were all defined.
     QVERIFY(undefinedMatricesLines().isEmpty());
 
@@ -810,7 +911,7 @@ void EstimationDialogTest::undefinedPartialCorrelationIsLoggedOnce()
     const int results = widget<QListWidget>("list_ConnObjs")->count();
     const int row = addSubject(twins, QStringLiteral("Twins"));
     QVERIFY(row >= 0);
-    chooseProfile(row);
+    QVERIFY(chooseProfile(row));
     const int twin = twins.voiNames.size();
     QCOMPARE(pickSeeds({0, twin, 1}).size(), 3);
     configure({true, true, false});
@@ -844,7 +945,7 @@ void EstimationDialogTest::undefinedCorrelationOfTriggerBlocksIsLogged()
     QVERIFY(row >= 0);
     const int prtColumn = 4;
     QVERIFY(dialog_support::pickSubjectFile(m_dialog, row, prtColumn, events.prtPath));
-    chooseProfile(row);
+    QVERIFY(chooseProfile(row));
     const QVector<int> seeds = pickSeeds({varying[0], empty, varying[1]});
     QCOMPARE(seeds.size(), 3);
     const int emptyRow = seeds.indexOf(empty);

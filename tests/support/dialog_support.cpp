@@ -154,6 +154,24 @@ bool clickSeeds(QWidget* mainDialog, const QVector<int>& vois, PickerAnswer answ
     return driver.handled() == 1 && answered;
 }
 
+bool rowWidgetsInTheirCells(const QTableView* table)
+{
+    const QAbstractItemModel* model = table->model();
+    int placed = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            const QWidget* widget = table->indexWidget(cell);
+            if (!widget || table->isColumnHidden(column))
+                continue;
+            if (!table->visualRect(cell).contains(widget->geometry()))
+                return false;
+            ++placed;
+        }
+    }
+    return placed > 0;
+}
+
 void realClick(QWidget* widget, QPoint at)
 {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);

@@ -18,6 +18,18 @@
 
 #include "modal_guard.h"
 
+class QTableView;
+
+// In a set-up step, a function that says whether it succeeded so that its caller can QVERIFY
+// it: a condition that does not hold is logged with its line, and the step returns false.
+#define STEP_REQUIRE(condition)                                                      \
+    do {                                                                             \
+        if (!(condition)) {                                                          \
+            qWarning("set-up step failed at line %d: %s", __LINE__, #condition);     \
+            return false;                                                            \
+        }                                                                            \
+    } while (false)
+
 namespace dialog_support {
 
 // Answers the modal dialogs that appear while it lives, one action per dialog, in order: every
@@ -72,6 +84,10 @@ bool pickSeeds(QWidget* mainDialog, const QVector<int>& vois);
 // picker opened or the answer's button was greyed (the picker is then cancelled).
 enum class PickerAnswer { Ok, Cancel };
 bool clickSeeds(QWidget* mainDialog, const QVector<int>& vois, PickerAnswer answer);
+
+// Whether every widget of the table's shown cells lies in its cell, as the table places them
+// once laid out; false when there is none.
+bool rowWidgetsInTheirCells(const QTableView* table);
 
 // A person's click: press, the event loop runs, release; at the widget's centre when `at` is null.
 void realClick(QWidget* widget, QPoint at = QPoint());
