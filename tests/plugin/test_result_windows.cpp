@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QRegion>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -188,11 +189,17 @@ QString describe(const QWidget* window)
         .arg(order.join(QLatin1Char(' ')));
 }
 
+// The windows seen in the window manager's stacking order since the test function began: each
+// stays there while it is shown, so it need not be looked up again.
+QSet<WId> takenOn;
+
 // The window manager has framed the window and stacked it, and Qt has heard where it put it.
 bool managed(const QWidget* window)
 {
-    return !frameExtents(window).isEmpty() && stackingOrder().contains(window->winId())
-        && serverGeometry(window) == window->geometry();
+    if (frameExtents(window).isEmpty() || !stackingOrder().contains(window->winId()))
+        return false;
+    takenOn << window->winId();
+    return serverGeometry(window) == window->geometry();
 }
 
 // Every window the program shows has been taken on by the window manager, which gives a new
@@ -200,17 +207,25 @@ bool managed(const QWidget* window)
 // kind is to come.
 bool everyWindowTakenOn()
 {
-    const QList<WId> order = stackingOrder();
+    QList<WId> shown;
     for (const QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Window)
-            && !order.contains(window->winId()))
+            && !takenOn.contains(window->winId()))
+            shown << window->winId();
+    if (shown.isEmpty())
+        return true;
+    const QList<WId> order = stackingOrder();
+    for (WId id : shown) {
+        if (!order.contains(id))
             return false;
+        takenOn << id;
+    }
     return true;
 }
 
-// Waits until the window manager and Qt both have `window` as the active window, with every
-// window of the program taken on. The focus is asked for again while the window manager reports
-// another window as active: a request it handled before giving a new window the focus is spent.
+// Waits until Qt and the window manager both have `window` as the active window, with every
+// window of the program taken on. The focus is asked for again while Qt has it elsewhere: a
+// request the window manager handled before giving a new window the focus is spent.
 bool settleFocusOn(QWidget* window)
 {
     if (!QTest::qWaitFor(everyWindowTakenOn, kWindowManagerTimeout))
@@ -218,11 +233,9 @@ bool settleFocusOn(QWidget* window)
     window->activateWindow();
     return QTest::qWaitFor(
         [window] {
-            const WId active = activeWindowId();
-            if (active == window->winId())
-                return window->isActiveWindow();
-            if (active != 0)
-                window->activateWindow();
+            if (window->isActiveWindow())
+                return activeWindowId() == window->winId();
+            window->activateWindow();
             return false;
         },
         kWindowManagerTimeout);
@@ -362,6 +375,7 @@ void ResultWindowsTest::init()
 
 void ResultWindowsTest::cleanup()
 {
+    takenOn.clear();
     session.stop();
 }
 
