@@ -22,8 +22,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegion>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -42,8 +44,9 @@ using namespace dialog_support;
 
 namespace {
 
-// How long the window manager may take to map, stack and frame a window.
-constexpr int kWindowManagerTimeout = 10000;
+// Every wait on a real display is for what the window manager reports, never for a time; this
+// bound only ends a wait that would hang, so it is set far above what a busy machine needs.
+constexpr int kWindowManagerTimeout = 60000;
 
 // Charts enough to fill the centred diagonal and go on along others, both offscreen (on a screen
 // smaller than a chart) and on a 1600 x 1000 display.
@@ -55,18 +58,24 @@ bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // ---- What the X window manager reports (read with xprop, from x11-utils) ----
 
-QString xprop(const QStringList& arguments)
+// What an x11-utils program prints; empty if it could not tell.
+QString x11Tool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("xprop"), arguments);
-    process.waitForFinished(5000);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWindowManagerTimeout)) {
+        qWarning("%s %s did not finish", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))));
+        process.kill();
+        process.waitForFinished();
+    }
     return QString::fromLatin1(process.readAllStandardOutput());
 }
 
-// The managed windows, bottom to top.
-QList<WId> stackingOrder()
+QString xprop(const QStringList& arguments) { return x11Tool(QStringLiteral("xprop"), arguments); }
+
+// The window ids after the '#' of an xprop line.
+QList<WId> windowIds(const QString& line)
 {
-    const QString line = xprop({"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
     QList<WId> ids;
     const int hash = line.indexOf(QLatin1Char('#'));
     if (hash < 0)
@@ -74,6 +83,31 @@ QList<WId> stackingOrder()
     for (const QString& id : line.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
         ids << id.trimmed().toULong(nullptr, 16);
     return ids;
+}
+
+// The managed windows, bottom to top.
+QList<WId> stackingOrder() { return windowIds(xprop({"-root", "-notype", "_NET_CLIENT_LIST_STACKING"})); }
+
+// The window that has the focus as the window manager reports it; 0 for none.
+WId activeWindowId()
+{
+    const QList<WId> ids = windowIds(xprop({"-root", "-notype", "_NET_ACTIVE_WINDOW"}));
+    return ids.size() == 1 ? ids.front() : 0;
+}
+
+// Where the X server has the window's inside, in root coordinates; empty if it could not tell.
+QRect serverGeometry(const QWidget* window)
+{
+    const QString info = x11Tool(QStringLiteral("xwininfo"), {"-id", QString::number(window->winId())});
+    const auto value = [&info](const char* label) {
+        const QRegularExpression field(QLatin1String(label) + QLatin1String(":\\s*(-?\\d+)"));
+        const QRegularExpressionMatch match = field.match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const int width = value("Width"), height = value("Height");
+    if (width < 0 || height < 0)
+        return QRect();
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), width, height);
 }
 
 QString propertyOf(const QWidget* window, const char* property)
@@ -142,37 +176,69 @@ bool fullyVisible(const QWidget* window)
 // For failure messages: where the window is and how the window manager stacks it.
 QString describe(const QWidget* window)
 {
-    const QRect frame = frameOf(window), inside = window->geometry();
+    const QRect frame = frameOf(window), inside = window->geometry(), server = serverGeometry(window);
     QStringList order;
     for (WId id : stackingOrder())
         order << QString::number(id, 16);
-    return QStringLiteral("%1 (%2): frame %3,%4 %5x%6, inside %7,%8 %9x%10; stacking %11")
+    return QStringLiteral("%1 (%2): frame %3,%4 %5x%6, inside %7,%8 %9x%10 (on the server %11,%12 %13x%14); "
+                          "stacking %15")
         .arg(window->objectName(), QString::number(window->winId(), 16))
         .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
         .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())
+        .arg(server.x()).arg(server.y()).arg(server.width()).arg(server.height())
         .arg(order.join(QLatin1Char(' ')));
 }
 
-// The window manager has framed the window and stacked it.
+// The windows seen in the window manager's stacking order since the test function began: each
+// stays there while it is shown, so it need not be looked up again.
+QSet<WId> takenOn;
+
+// The window manager has framed the window and stacked it, and Qt has heard where it put it.
 bool managed(const QWidget* window)
 {
-    return !frameExtents(window).isEmpty() && stackingOrder().contains(window->winId());
+    if (frameExtents(window).isEmpty() || !stackingOrder().contains(window->winId()))
+        return false;
+    takenOn << window->winId();
+    return serverGeometry(window) == window->geometry();
 }
 
-// Waits until `window` is the active window and has stayed so for a moment: on a real display
-// the window manager may still be moving the focus between the plug-in's windows.
+// Every window the program shows has been taken on by the window manager, which gives a new
+// window the focus as it does so: once all are in its stacking order, no focus change of that
+// kind is to come.
+bool everyWindowTakenOn()
+{
+    QList<WId> shown;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Window)
+            && !takenOn.contains(window->winId()))
+            shown << window->winId();
+    if (shown.isEmpty())
+        return true;
+    const QList<WId> order = stackingOrder();
+    for (WId id : shown) {
+        if (!order.contains(id))
+            return false;
+        takenOn << id;
+    }
+    return true;
+}
+
+// Waits until Qt and the window manager both have `window` as the active window, with every
+// window of the program taken on. The focus is asked for again while Qt has it elsewhere: a
+// request the window manager handled before giving a new window the focus is spent.
 bool settleFocusOn(QWidget* window)
 {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, kWindowManagerTimeout))
+    if (!QTest::qWaitFor(everyWindowTakenOn, kWindowManagerTimeout))
         return false;
-    for (int steady = 0, waited = 0; steady < 3 && waited < kWindowManagerTimeout; waited += 50) {
-        QTest::qWait(50);
-        steady = window->isActiveWindow() ? steady + 1 : 0;
-        if (!steady)
+    window->activateWindow();
+    return QTest::qWaitFor(
+        [window] {
+            if (window->isActiveWindow())
+                return activeWindowId() == window->winId();
             window->activateWindow();
-    }
-    return window->isActiveWindow();
+            return false;
+        },
+        kWindowManagerTimeout);
 }
 
 // A person's click in a window: the window system gives the window the focus first, then the
@@ -295,7 +361,7 @@ void ResultWindowsTest::init()
     QString error;
     dialog = session.start(&error);
     QVERIFY2(dialog, qPrintable(error));
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, kWindowManagerTimeout));
     QVERIFY(find<QCheckBox>("cbox_KeepOnTop")->isChecked());
     QVERIFY(find<QCheckBox>("chkBox_ShowResults")->isChecked());
     if (onX11()) {
@@ -309,6 +375,7 @@ void ResultWindowsTest::init()
 
 void ResultWindowsTest::cleanup()
 {
+    takenOn.clear();
     session.stop();
 }
 
@@ -353,7 +420,7 @@ QList<QWidget*> ResultWindowsTest::resultWindows() const
 void ResultWindowsTest::verifyInFront(QWidget* window)
 {
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWindowManagerTimeout));
     QVERIFY2(keptInFrontOf(window, dialog), qPrintable(window->objectName() + " is not tied to the main dialog"));
     QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
     if (!onX11())
@@ -533,7 +600,7 @@ void ResultWindowsTest::askingForAnOpenInspectorBringsItToTheFront()
     if (onX11())
         QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(inspectors[0], inspectors[1]), kWindowManagerTimeout);
     else
-        QTRY_COMPARE(QApplication::activeWindow(), inspectors[0].data());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), inspectors[0].data(), kWindowManagerTimeout);
 }
 
 void ResultWindowsTest::openWindowsFrom(const QList<QAbstractButton*>& buttons)
@@ -548,7 +615,7 @@ void ResultWindowsTest::openWindowsFrom(const QList<QAbstractButton*>& buttons)
         for (QWidget* window : before)
             opened.removeOne(window);
         QCOMPARE(opened.size(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(opened.front()));
+        QVERIFY(QTest::qWaitForWindowExposed(opened.front(), kWindowManagerTimeout));
         if (onX11())
             QTRY_VERIFY2_WITH_TIMEOUT(managed(opened.front()), qPrintable(describe(opened.front())),
                                       kWindowManagerTimeout);

@@ -15,6 +15,14 @@
 
 using window_stacking::cascadePosition;
 
+namespace {
+
+// On a display with a window manager (tests/run-with-window-manager), a window is exposed and
+// framed when the window manager gets to it; the bound only ends a wait that would hang.
+constexpr int kWindowSystemTimeout = 60000;
+
+}  // namespace
+
 class WindowStackingTest : public QObject {
     Q_OBJECT
 
@@ -180,7 +188,7 @@ void WindowStackingTest::keptInFrontWithoutAQtParent()
 
     // Closing the window deletes it; the owner is untouched.
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kWindowSystemTimeout));
     QPointer<QDialog> watched(window);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -198,7 +206,7 @@ void WindowStackingTest::ownedWindowsFollowTheirParent()
     QMainWindow chart(&inspector, window_stacking::ownedWindowFlags());
     window_stacking::keepBeside(&chart, &inspector);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kWindowSystemTimeout));
 
     QVERIFY(chart.isWindow());
     QCOMPARE(chart.parentWidget(), &inspector);
@@ -217,7 +225,7 @@ void WindowStackingTest::ownedWindowsFollowTheirParent()
     QMainWindow other(&alone, window_stacking::ownedWindowFlags());
     window_stacking::keepBeside(&other, &alone);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, kWindowSystemTimeout));
     QCOMPARE(other.windowHandle()->transientParent(), alone.windowHandle());
 }
 
@@ -226,7 +234,7 @@ void WindowStackingTest::stayOnTopChangesInPlace()
     QDialog mainDialog;
     mainDialog.setWindowFlags(Qt::WindowStaysOnTopHint);
     mainDialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainDialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&mainDialog, kWindowSystemTimeout));
     QDialog result;
     window_stacking::keepInFrontOf(&result, &mainDialog);
     const WId native = mainDialog.winId();
@@ -253,7 +261,7 @@ void WindowStackingTest::newWindowsStepAsideOnlyForVisibleOnes()
         window->resize(300, 200);
     window_stacking::placeClearOf(&shown, {}, nullptr);
     shown.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QVERIFY(QTest::qWaitForWindowExposed(&shown, kWindowSystemTimeout));
     // Where the next window goes with the shown one open; one left there unshown.
     window_stacking::placeClearOf(&hidden, {&shown}, nullptr);
     QVERIFY(hidden.pos() != shown.pos());
@@ -275,7 +283,10 @@ void WindowStackingTest::aFrameInTheWayCountsLikeAnInside()
     for (QDialog* window : {&open, &probe, &placed})
         window->resize(300, 200);
     open.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    QVERIFY(QTest::qWaitForWindowExposed(&open, kWindowSystemTimeout));
+    // On a real display the frame is known once the window manager has put one round the window.
+    QTRY_VERIFY2_WITH_TIMEOUT(open.frameGeometry() != open.geometry(), "the window system draws no frame to test with",
+                              kWindowSystemTimeout);
     const QPoint frame = open.geometry().topLeft() - open.frameGeometry().topLeft();
     QVERIFY2(frame.x() > 0 || frame.y() > 0, "the window system draws no frame to test with");
 
@@ -283,7 +294,7 @@ void WindowStackingTest::aFrameInTheWayCountsLikeAnInside()
     const QPoint first = probe.pos();
     const int offset = window_stacking::kCascadeStep / 2 - std::max(frame.x(), frame.y());
     open.move(first + QPoint(offset, offset));
-    QTRY_COMPARE(open.frameGeometry().topLeft(), first + QPoint(offset, offset));
+    QTRY_COMPARE_WITH_TIMEOUT(open.frameGeometry().topLeft(), first + QPoint(offset, offset), kWindowSystemTimeout);
     const QPoint inside = open.geometry().topLeft() - first;
     QCOMPARE(std::max(inside.x(), inside.y()), window_stacking::kCascadeStep / 2);
 
