@@ -12,13 +12,11 @@
 #include <QTextStream>
 #include <QVariantMap>
 
-#include <memory>
 
 #include "registry.h"
+#include "test_home.h"
 
 namespace {
-
-QTemporaryDir* homeFolder = nullptr;
 
 QtMessageHandler currentHandler()
 {
@@ -79,7 +77,7 @@ TEST(RunStamp, IsTheLoadTimeAsDayMonthYearUnderscoreTime)
 TEST(SettingsFile, LivesInTheDocumentsFolderOfHome)
 {
     EXPECT_EQ(settingsFilePath(),
-              homeFolder->path() + "/Documents/HLExtensions/Plugins_64/plexum_plugin.ini");
+              test_home::folder() + "/Documents/HLExtensions/Plugins_64/plexum_plugin.ini");
 }
 
 TEST(RegistryInstance, IsOneObject)
@@ -270,11 +268,8 @@ int main(int argc, char** argv)
 {
     // The settings file is found through the home folder: point it at a scratch folder before
     // anything reads it.
-    auto home = std::make_unique<QTemporaryDir>();
-    if (!home->isValid())
+    if (test_home::useScratchHome().isEmpty())
         return 1;
-    homeFolder = home.get();
-    qputenv("HOME", home->path().toLocal8Bit());
 
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
