@@ -12,7 +12,6 @@
 #include <QTextStream>
 #include <QVariantMap>
 
-
 #include "registry.h"
 #include "test_home.h"
 
