@@ -237,8 +237,10 @@ private:
     // Subject 1, correlation over the whole run on five seeds, the anticorrelated region first;
     // keeps the seeds, its first cleaned matrix and its spanning tree.
     bool estimateWholeRun();
-    // Subject 2 on the same seeds, partial correlation per onset with spanning trees, the run
-    // cancelled at its progress dialog.
+    // Subject 2 on the same seeds, partial correlation per onset with spanning trees, computed;
+    // `cancel` cancels the run at its progress dialog.
+    bool computePerOnset(bool cancel);
+    // That run cancelled.
     bool cancelPerOnsetRun();
     // Subject 2 estimated as above without the cancel; keeps its first cleaned matrix and tree.
     bool estimatePerOnset();
@@ -428,21 +430,23 @@ bool EstimationDialogTest::estimateWholeRun()
     return true;
 }
 
-bool EstimationDialogTest::cancelPerOnsetRun()
+bool EstimationDialogTest::computePerOnset(bool cancel)
 {
     STEP_REQUIRE(chooseProfile(1));
     STEP_REQUIRE(pickSeeds(kSeeds) == m_seedsA);
     configure({true, true, true});
-    STEP_REQUIRE(compute(true));
+    STEP_REQUIRE(compute(cancel));
     return true;
+}
+
+bool EstimationDialogTest::cancelPerOnsetRun()
+{
+    return computePerOnset(true);
 }
 
 bool EstimationDialogTest::estimatePerOnset()
 {
-    STEP_REQUIRE(chooseProfile(1));
-    STEP_REQUIRE(pickSeeds(kSeeds) == m_seedsA);
-    configure({true, true, true});
-    STEP_REQUIRE(compute(false));
+    STEP_REQUIRE(computePerOnset(false));
     widget<QCheckBox>("cbox_UseProtocol")->setChecked(false);
     STEP_REQUIRE(resultCount() == 2);
     m_firstB = dumped("/correlation_mtx_0_treatment_pass_2.csv");
